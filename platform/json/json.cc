@@ -1,0 +1,51 @@
+#include "platform/json/json.h"
+
+namespace platform {
+
+std::optional<Json> json_parse(std::string_view text) {
+  Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded()) return std::nullopt;
+  return value;
+}
+
+std::string json_write(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+const Json* json_member(const Json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+const std::string* json_string(const Json& object, std::string_view key) {
+  const Json* member = json_member(object, key);
+  if (member == nullptr || !member->is_string()) return nullptr;
+  return member->get_ptr<const std::string*>();
+}
+
+std::optional<bool> json_bool(const Json& object, std::string_view key) {
+  const Json* member = json_member(object, key);
+  if (member == nullptr || !member->is_boolean()) return std::nullopt;
+  return member->get<bool>();
+}
+
+std::optional<double> json_number(const Json& object, std::string_view key) {
+  const Json* member = json_member(object, key);
+  if (member == nullptr || !member->is_number()) return std::nullopt;
+  return member->get<double>();
+}
+
+std::optional<int64_t> json_int64(const Json& object, std::string_view key) {
+  const Json* member = json_member(object, key);
+  if (member == nullptr) return std::nullopt;
+  if (member->is_number_unsigned()) {
+    auto value = member->get<uint64_t>();
+    if (value > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<int64_t>(value);
+  }
+  if (member->is_number_integer()) return member->get<int64_t>();
+  return std::nullopt;
+}
+
+}  // namespace platform
