@@ -56,13 +56,18 @@ void on_destroy(GtkWidget* widget, WebviewWindow* w) noexcept {
   app_remove_window(*w->app, *w);  // deletes w
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, PlatformWebview* p) noexcept {
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, PlatformWebview* p) noexcept {
   if (event == WEBKIT_LOAD_STARTED) {
     p->failure_status.reset();
     p->tls_status.reset();
+    const char* uri = webkit_web_view_get_uri(view);
+    p->loading_engine_error_page =
+        p->engine_error_page_for && uri != nullptr && *p->engine_error_page_for == uri;
+    p->engine_error_page_for.reset();
     return;
   }
   if (event != WEBKIT_LOAD_FINISHED) return;
+  if (std::exchange(p->loading_engine_error_page, false)) return;
   // FINISHED follows a failure too: report the navigation once, with the
   // failure that load-failed recorded.
   NavigationResult result{.is_success = true, .web_error_status = 0};
@@ -73,7 +78,16 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, PlatformWebview* p) 
   for (const auto& handler : handlers) handler(result);
 }
 
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+// The failures for which the engine shows no error page of its own.
+[[nodiscard]] bool engine_shows_no_page(const GError* error) noexcept {
+  return error == nullptr ||
+         g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+         g_error_matches(error, WEBKIT_POLICY_ERROR,
+                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+         g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError* error,
                         PlatformWebview* p) noexcept {
   int status = kWebErrorUnknown;
   if (p->tls_status) {
@@ -82,7 +96,10 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
     status = web_error_status_from_error(*error);
   }
   p->failure_status = status;
-  return p->builtin_error_page ? FALSE : TRUE;
+  if (!p->builtin_error_page) return TRUE;
+  if (!engine_shows_no_page(error) && failing_uri != nullptr)
+    p->engine_error_page_for = failing_uri;
+  return FALSE;
 }
 
 gboolean on_load_failed_with_tls_errors(WebKitWebView*, gchar*, GTlsCertificate*,
@@ -198,13 +215,13 @@ std::expected<WebviewWindow*, std::string> webview_window_build(WebviewWindowBui
   // The global scripts come first: the window's own init scripts may use
   // what they define.
   for (const auto& script : app.options.global_scripts) {
-    GObjectPtr<WebKitUserScript> user_script(
+    UserScriptPtr user_script(
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(w->content_manager.get(), user_script.get());
   }
   for (const auto& script : builder.init_scripts) {
-    GObjectPtr<WebKitUserScript> user_script(
+    UserScriptPtr user_script(
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(w->content_manager.get(), user_script.get());

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,13 @@
 #include "framework/webview_window.h"
 
 namespace framework {
+
+// WebKitUserScript is a boxed type with its own reference count, not a
+// GObject.
+struct UserScriptUnref {
+  void operator()(WebKitUserScript* p) const noexcept { webkit_user_script_unref(p); }
+};
+using UserScriptPtr = std::unique_ptr<WebKitUserScript, UserScriptUnref>;
 
 // The engine side of one webview: the view and what the webview2_* calls
 // keep on it.
@@ -24,6 +32,11 @@ struct PlatformWebview {
   // has said so, and the certificate status that came just before it.
   std::optional<int> failure_status;
   std::optional<int> tls_status;
+  // The engine shows its own error page as a load of its own, for the
+  // failed address; that load is part of the failed navigation, not one
+  // more to report.
+  std::optional<std::string> engine_error_page_for;
+  bool loading_engine_error_page = false;
 };
 
 class WebviewWindow {
