@@ -141,6 +141,65 @@ TEST_F(AccessCheckTest, Origins) {
   }
 }
 
+// The same cases the way the framework meets them: an address or an Origin
+// header, parsed.
+TEST_F(AccessCheckTest, ParsedAddressesAndOrigins) {
+  struct Case {
+    std::string_view text;
+    bool admitted;
+  };
+  const Case kCases[] = {
+      {"https://panel.orvel.example", true},
+      {"https://panel.orvel.example/app/lerimont?standalone=1&sv=1.0.0.8", true},
+      {"https://panel.orvel.example:443/app", true},
+      {"HTTPS://PANEL.Orvel.Example/", true},
+      {"https://bremastoli.orvel.example", true},
+      {"https://a.orvel.example", true},
+      {"https://a.b.orvel.example/deep/path?q=1#frag", true},
+      {"https://user:pw@a.orvel.example/", true},
+      {"https://p\xC3\xA4nel.orvel.example/", true},  // a sub-domain, after IDNA
+      {"http://panel.orvel.example", false},
+      {"http://panel.orvel.example:443", false},
+      {"https://panel.orvel.example:8443", false},
+      {"https://panel.orvel.example:80", false},
+      {"https://orvel.example", false},
+      {"https://orvel.example:443/", false},
+      {"https://xorvel.example", false},
+      {"https://panel.orvel.example.evil.example", false},
+      {"https://panel.orvel.example%2eevil.example/", false},
+      {"https://a.orvel.example@evil.example/", false},
+      {"https://evil.example/.orvel.example", false},
+      {"https://evil.example/?.orvel.example", false},
+      {"https://evil.example/#.orvel.example", false},
+      {"https://panel.orvel.example./", false},  // another host to the engine as well
+      {"wss://panel.orvel.example", false},
+      {"file:///panel.orvel.example", false},
+      {"data:text/html,panel.orvel.example", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    auto url = platform::url_parse(c.text);
+    ASSERT_TRUE(url.has_value());
+    EXPECT_EQ(admitted("orvel_app_ready", remote(*url, "main")), c.admitted);
+    // An Origin header carries scheme, host and port only; it decides alike.
+    auto origin = platform::url_parse(url->origin());
+    if (origin) {
+      EXPECT_EQ(admitted("orvel_app_ready", remote(*origin, "main")), c.admitted);
+    }
+  }
+}
+
+// A blob address has no host of its own, but its origin is that of the
+// page that made it, and the origin is what the engine reports.
+TEST_F(AccessCheckTest, BlobAddressIsJudgedByItsOrigin) {
+  auto blob = platform::url_parse("blob:https://panel.orvel.example/1234");
+  ASSERT_TRUE(blob.has_value());
+  EXPECT_FALSE(admitted("orvel_app_ready", remote(*blob, "main")));
+  auto origin = platform::url_parse(blob->origin());
+  ASSERT_TRUE(origin.has_value());
+  EXPECT_TRUE(admitted("orvel_app_ready", remote(*origin, "main")));
+}
+
 TEST_F(AccessCheckTest, LocalAndRemoteGrantsDoNotStandInForEachOther) {
   // A local page passes on its local grant alone, whatever address it has.
   EXPECT_TRUE(admitted("orvel_app_ready", local("main")));
