@@ -215,6 +215,43 @@ TEST_F(PermissionCatalogTest, ListedEdgesOfTheWindowAndResourcesManifests) {
   EXPECT_FALSE(in_default_set("core:window", "allow-set-size"));
 }
 
+// The commands that no default set allows, as listed for the three plugins
+// that have some.
+TEST_F(PermissionCatalogTest, CommandsInNoSet) {
+  auto outside_default = [this](std::string_view key) {
+    std::vector<std::string> commands;
+    for (const auto& [id, entry] : manifest(key).permissions) {
+      if (!entry.allowed_commands.empty() && !in_default_set(key, id)) {
+        commands.push_back(entry.allowed_commands.front());
+      }
+    }
+    return commands;
+  };
+  EXPECT_EQ(outside_default("core:app"),
+            (std::vector<std::string>{"app_hide", "app_show", "default_window_icon",
+                                      "fetch_data_store_identifiers", "remove_data_store",
+                                      "set_app_theme", "set_dock_visibility"}));
+  EXPECT_EQ(outside_default("core:webview"),
+            (std::vector<std::string>{
+                "clear_all_browsing_data", "create_webview", "create_webview_window", "print",
+                "reparent", "set_webview_auto_resize", "set_webview_background_color",
+                "set_webview_focus", "set_webview_position", "set_webview_size", "set_webview_zoom",
+                "webview_close", "webview_hide", "webview_show"}));
+  std::vector<std::string> window;
+  for (std::string& command : outside_default("core:window")) {
+    if (!command.starts_with("set_")) window.push_back(std::move(command));
+  }
+  EXPECT_EQ(window, (std::vector<std::string>{"center", "close", "create", "destroy", "hide",
+                                              "maximize", "minimize", "request_user_attention",
+                                              "show", "start_dragging", "start_resize_dragging",
+                                              "toggle_maximize", "unmaximize", "unminimize"}));
+  EXPECT_EQ(outside_default("core:window").size(), 50u);
+  for (std::string_view key :
+       {"core:event", "core:image", "core:menu", "core:path", "core:resources", "core:tray"}) {
+    EXPECT_TRUE(outside_default(key).empty()) << key;
+  }
+}
+
 TEST_F(PermissionCatalogTest, FrameworkVersionQueryTakesItsPlaceInTheAppPlugin) {
   const auto& app = manifest("core:app");
   const std::string allow = allow_permission_id(kFrameworkVersionCommand);
