@@ -74,8 +74,11 @@ TEST_F(CommandLineModes, StateSaysSignedOutForNoOrABadOrAnUnreadableRecord) {
        {std::optional<std::string_view>(), std::optional<std::string_view>("not json"),
         std::optional<std::string_view>("\xFF\xFE")}) {
     SCOPED_TRACE(secret ? *secret : "no entry");
-    ASSERT_TRUE(shared_signin::vault_delete(key_) || secret);
-    if (secret) ASSERT_TRUE(plant_secret(key_, *secret));
+    if (secret) {
+      ASSERT_TRUE(plant_secret(key_, *secret));
+    } else {
+      ASSERT_TRUE(shared_signin::vault_delete(key_));
+    }
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(run_command_line_mode({"orvel-lerimont", "--orvel-signin-state"}), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "shared sign-in: signed out\n");

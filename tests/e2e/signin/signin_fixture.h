@@ -26,7 +26,6 @@ inline constexpr const char* kRefreshToken = "rt-secret-0123456789";
 class SigninFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!sandbox_vault_is("unlocked")) GTEST_SKIP() << "needs an unlocked keyring";
     server_ = start_server();
     ASSERT_TRUE(server_);
     server_->script("/api/auth/logout", json_reply(200, "{}"));

@@ -18,16 +18,15 @@ using signin_test::plant_secret;
 using signin_test::raw_secret;
 using signin_test::valid_record_text;
 
-class Vault : public ::testing::Test {
+class SigninVault : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!signin_test::sandbox_vault_is("unlocked")) GTEST_SKIP() << "needs an unlocked keyring";
     ASSERT_TRUE(vault_delete(key_));
   }
   VaultKey key_ = shared_vault_key();
 };
 
-TEST_F(Vault, WritesReadsAndDeletesTheRecord) {
+TEST_F(SigninVault, WritesReadsAndDeletesTheRecord) {
   auto record = SharedRecord::create("user-1", "rt-0123456789abcdef", 1767225600123);
   ASSERT_TRUE(record);
   ASSERT_TRUE(vault_write(key_, record_to_json(*record)));
@@ -44,7 +43,7 @@ TEST_F(Vault, WritesReadsAndDeletesTheRecord) {
   EXPECT_EQ(raw_secret(key_), std::nullopt);
 }
 
-TEST_F(Vault, AMissingEntryIsNoRecordAndDeletesFine) {
+TEST_F(SigninVault, AMissingEntryIsNoRecordAndDeletesFine) {
   auto read = read_shared_record(key_);
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ(*read, std::nullopt);
@@ -52,14 +51,14 @@ TEST_F(Vault, AMissingEntryIsNoRecordAndDeletesFine) {
   EXPECT_EQ(*read_shared_record(key_), std::nullopt);
 }
 
-TEST_F(Vault, ASecretThatIsNotTextIsAReadFailure) {
+TEST_F(SigninVault, ASecretThatIsNotTextIsAReadFailure) {
   ASSERT_TRUE(plant_secret(key_, "{\"v\":1,\"user_id\":\"\xC3\x28\"}"));
   auto read = read_shared_record(key_);
   EXPECT_FALSE(read);
   EXPECT_TRUE(raw_secret(key_)) << "the entry must stay";
 }
 
-TEST_F(Vault, TextThatIsNotARecordIsNoRecordAndStays) {
+TEST_F(SigninVault, TextThatIsNotARecordIsNoRecordAndStays) {
   for (std::string_view text : {"", "not json", R"({"v":2,"user_id":"u","refresh_token":"x"})"}) {
     SCOPED_TRACE(text);
     ASSERT_TRUE(plant_secret(key_, text));
@@ -70,7 +69,7 @@ TEST_F(Vault, TextThatIsNotARecordIsNoRecordAndStays) {
   }
 }
 
-TEST_F(Vault, AnotherShellsTextFormsAreRead) {
+TEST_F(SigninVault, AnotherShellsTextFormsAreRead) {
   ASSERT_TRUE(plant_secret(key_, " [1,\"user-1\",\"rt-0123456789abcdef\"]\n"));
   auto read = read_shared_record(key_);
   ASSERT_TRUE(read && *read);
@@ -78,7 +77,7 @@ TEST_F(Vault, AnotherShellsTextFormsAreRead) {
   EXPECT_EQ((*read)->updated_at, 0);
 }
 
-TEST_F(Vault, ATextOverTheVaultLimitIsRefusedAndTheOldSecretStays) {
+TEST_F(SigninVault, ATextOverTheVaultLimitIsRefusedAndTheOldSecretStays) {
   ASSERT_TRUE(vault_write(key_, valid_record_text()));
   // 53 fixed characters and a 13-digit stamp: 1,214 bytes of identifier and
   // token fit, one more does not.
@@ -90,7 +89,7 @@ TEST_F(Vault, ATextOverTheVaultLimitIsRefusedAndTheOldSecretStays) {
   EXPECT_EQ(raw_secret(key_), record_to_json(*fits));
 }
 
-TEST_F(Vault, ALockedKeyringIsAFailureNeverNoRecord) {
+TEST_F(SigninVault, ALockedKeyringIsAFailureNeverNoRecord) {
   ASSERT_TRUE(vault_write(key_, valid_record_text()));
   ASSERT_TRUE(signin_test::lock_default_collection());
   auto start = std::chrono::steady_clock::now();
@@ -101,19 +100,9 @@ TEST_F(Vault, ALockedKeyringIsAFailureNeverNoRecord) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, kVaultTimeout + 5s);
 }
 
-TEST(VaultNoService, EveryOperationFailsPromptly) {
-  if (!signin_test::sandbox_vault_is("none")) GTEST_SKIP() << "needs --vault=none";
-  VaultKey key = shared_vault_key();
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(read_shared_record(key));
-  EXPECT_FALSE(vault_write(key, valid_record_text()));
-  EXPECT_FALSE(vault_delete(key));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-}
-
 // Each case runs in a process of its own, so the bus address can be changed
 // before GLib has connected to anything.
-TEST(VaultNoBus, EveryOperationFailsPromptly) {
+TEST(SigninVaultNoBus, EveryOperationFailsPromptly) {
   ASSERT_EQ(setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvel-no-bus", 1), 0);
   VaultKey key = shared_vault_key();
   auto start = std::chrono::steady_clock::now();

@@ -2,8 +2,6 @@
 
 #include <libsecret/secret.h>
 
-#include <cstdlib>
-
 namespace signin_test {
 namespace {
 
@@ -59,11 +57,6 @@ bool lock_default_collection() {
   g_object_unref(collection);
   g_object_unref(service);
   return locked == 1;
-}
-
-bool sandbox_vault_is(std::string_view mode) {
-  const char* value = std::getenv("ORVEL_SANDBOX_VAULT");
-  return mode == (value == nullptr ? "unlocked" : value);
 }
 
 std::string valid_record_text(std::string_view user_id, std::string_view token) {

@@ -19,9 +19,6 @@ namespace signin_test {
 // Locks the default collection through the Secret Service.
 [[nodiscard]] bool lock_default_collection();
 
-// True when run with the given --vault= mode of the sandbox.
-[[nodiscard]] bool sandbox_vault_is(std::string_view mode);
-
 // A record text that meets every rule.
 [[nodiscard]] std::string valid_record_text(std::string_view user_id = "user-1",
                                             std::string_view token = "rt-0123456789abcdef");
