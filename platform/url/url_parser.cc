@@ -76,11 +76,6 @@ bool is_double_dot_segment(std::string_view s) {
 
 // The path is kept in its serialised form, "/" before every segment, which
 // is unambiguous because a segment never holds a "/".
-size_t path_segment_count(std::string_view path) {
-  size_t count = 0;
-  for (char c : path) count += c == '/' ? 1 : 0;
-  return count;
-}
 std::string_view first_path_segment(std::string_view path) {
   if (path.empty()) return {};
   const size_t end = path.find('/', 1);
@@ -89,8 +84,11 @@ std::string_view first_path_segment(std::string_view path) {
 
 // https://url.spec.whatwg.org/#shorten-a-urls-path
 void shorten_path(Url& url) {
-  if (url.scheme == "file" && path_segment_count(url.path) == 1 &&
-      is_normalized_windows_drive_letter(first_path_segment(url.path))) {
+  // A lone drive letter ("/C:") stays; checked on the first three bytes so
+  // that a run of ".." segments costs no more than the path is long.
+  const std::string_view path = url.path;
+  if (url.scheme == "file" && path.size() == 3 &&
+      is_normalized_windows_drive_letter(path.substr(1))) {
     return;
   }
   const size_t last = url.path.rfind('/');
