@@ -210,10 +210,7 @@ class Parser {
         query(c);
         return std::nullopt;
       case State::Fragment:
-        if (c != kEof) {
-          url_detail::utf8_percent_encode_append(*url_.fragment, input_.substr(pointer_, 1),
-                                                 EncodeSet::Fragment);
-        }
+        if (c != kEof) encode_run(*url_.fragment, input_.size(), EncodeSet::Fragment);
         return std::nullopt;
     }
     return UrlError::Failure;
@@ -488,7 +485,8 @@ class Parser {
   void path(int c) {
     const bool slash = c == '/' || (special_ && c == '\\');
     if (c != kEof && !slash && c != '?' && c != '#') {
-      url_detail::utf8_percent_encode_append(buffer_, input_.substr(pointer_, 1), EncodeSet::Path);
+      const size_t end = input_.find_first_of(special_ ? "/\\?#" : "/?#", pointer_);
+      encode_run(buffer_, end, EncodeSet::Path);
       return;
     }
     if (is_double_dot_segment(buffer_)) {
@@ -524,14 +522,24 @@ class Parser {
   // https://url.spec.whatwg.org/#query-state
   void query(int c) {
     if (c != kEof && c != '#') {
-      url_detail::utf8_percent_encode_append(*url_.query, input_.substr(pointer_, 1),
-                                             special_ ? EncodeSet::SpecialQuery : EncodeSet::Query);
+      encode_run(*url_.query, input_.find('#', pointer_),
+                 special_ ? EncodeSet::SpecialQuery : EncodeSet::Query);
       return;
     }
     if (c == '#') {
       url_.fragment.emplace();
       state_ = State::Fragment;
     }
+  }
+
+  // Runs the current state over every code point up to `end` (npos: the
+  // end of the input) at once, where each of them would only be
+  // percent-encoded and appended; the machine goes on at `end`.
+  void encode_run(std::string& out, size_t end, EncodeSet set) {
+    if (end == std::string_view::npos) end = input_.size();
+    const auto begin = static_cast<size_t>(pointer_);
+    url_detail::utf8_percent_encode_append(out, input_.substr(begin, end - begin), set);
+    pointer_ = static_cast<ptrdiff_t>(end) - 1;
   }
 
   // "?" and "#" start the query and the fragment from many states alike.
