@@ -1,0 +1,16 @@
+# The web-platform-tests URL data, which the conformance runner and the fuzz
+# corpus replay read at test time from beside the checkout (it is never
+# copied into the repository).
+include_guard(GLOBAL)
+
+set(ORVEL_WPT_URL_DIR "${PROJECT_SOURCE_DIR}/../shared/testdata/wpt-url" CACHE PATH
+    "Folder with the web-platform-tests URL data (urltestdata.json, toascii.json, percent-encoding.json)")
+
+set(ORVEL_WPT_URL_FOUND FALSE)
+if(EXISTS "${ORVEL_WPT_URL_DIR}/urltestdata.json" AND EXISTS "${ORVEL_WPT_URL_DIR}/toascii.json"
+   AND EXISTS "${ORVEL_WPT_URL_DIR}/percent-encoding.json")
+  set(ORVEL_WPT_URL_FOUND TRUE)
+else()
+  message(WARNING "The URL test data is not in ORVEL_WPT_URL_DIR (${ORVEL_WPT_URL_DIR}): "
+                  "the URL conformance, percent-encoding and fuzz corpus tests are not registered.")
+endif()
