@@ -6,6 +6,7 @@
 //   report <label> <key> <json>      (from page scripts, see kReportScript)
 //   focus <label> <in|out>
 //   exit <code>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <expected>
@@ -52,7 +53,13 @@ struct Options {
   std::map<std::string, std::string> assets;
   int second_window_after_navs = 0;
   std::string second_window_url;
+  std::string clear_then_url;       // after the first navigation: clear website data, then open it
+  int then_navigate_after_ms = -1;  // after the first navigation: wait, then open then_url
+  std::string then_url;
 };
+
+// For worker threads, which must not hold on to it past the run.
+framework::App* g_app = nullptr;
 
 void line(const std::string& text) {
   std::fputs(text.c_str(), stdout);
@@ -100,6 +107,28 @@ void on_navigation(framework::App& app, const Options& o, const std::string& lab
   if (label == "main" && o.second_window_after_navs > 0 && navs == o.second_window_after_navs) {
     auto opened = open_window(app, o, "second", o.second_window_url, false);
     if (!opened) line("error " + opened.error());
+  }
+  if (label == "main" && !o.clear_then_url.empty() && navs == 1 && w) {
+    auto started = framework::webview_clear_browsing_data(
+        *w, [&app, &o](std::expected<void, std::string> done) {
+          line(done ? std::string("cleared ok") : "cleared error " + done.error());
+          if (auto* main = framework::app_get_webview_window(app, "main")) {
+            auto navigated = framework::webview_navigate(*main, o.clear_then_url);
+            if (!navigated) line("error " + navigated.error());
+          }
+        });
+    if (!started) line("error " + started.error());
+  }
+  if (label == "main" && o.then_navigate_after_ms >= 0 && navs == 1) {
+    std::thread([&o] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(o.then_navigate_after_ms));
+      (void)framework::run_on_main_and_wait([&o] {
+        auto* main = framework::app_get_webview_window(*g_app, "main");
+        if (main == nullptr) return;
+        auto navigated = framework::webview_navigate(*main, o.then_url);
+        if (!navigated) line("error " + navigated.error());
+      });
+    }).detach();
   }
   if (label == "main" && o.close_after_navs > 0 && navs == o.close_after_navs && w) {
     framework::window_close(*w);
@@ -181,6 +210,11 @@ int main(int argc, char** argv) {
     else if (a == "--second-window-after-navs") {
       o.second_window_after_navs = std::atoi(next().c_str());
       o.second_window_url = next();
+    } else if (a == "--clear-then") {
+      o.clear_then_url = next();
+    } else if (a == "--then-navigate") {
+      o.then_navigate_after_ms = std::atoi(next().c_str());
+      o.then_url = next();
     } else if (a == "--asset") {
       auto path = next();
       o.assets[path] = next();
@@ -203,6 +237,7 @@ int main(int argc, char** argv) {
   options.global_scripts.emplace_back(kReportScript);
   for (const auto& s : o.global_scripts) options.global_scripts.push_back(s);
   options.setup = [&o](framework::App& app) -> std::expected<void, std::string> {
+    g_app = &app;
     std::string plugins;
     for (const auto& p : framework::app_plugins(app)) plugins += (plugins.empty() ? "" : ",") + p;
     line("plugins " + plugins);
