@@ -47,7 +47,8 @@ struct Options {
   bool maximized = false;
   std::vector<std::string> init_scripts;
   std::vector<std::string> global_scripts;
-  bool offline = false;  // show an HTML page of its own on a failed load
+  bool offline = false;       // show an HTML page of its own on a failed load
+  std::string offline_retry;  // the offline page goes there once it has loaded
   int close_after_navs = 0;
   int exit_code_after_navs = -1;
   std::map<std::string, std::string> assets;
@@ -97,11 +98,18 @@ void on_navigation(framework::App& app, const Options& o, const std::string& lab
        " status=" + std::to_string(r.web_error_status) + " url=" + url);
   ++navs;
   if (!r.is_success && o.offline && r.web_error_status != 14 && w) {
-    (void)framework::webview_with_platform_handle(*w, [](framework::PlatformWebview& v) {
-      (void)framework::webview2_navigate_to_string(
-          v,
-          "<!doctype html><html><body>offline<script>__probe_report('offline-origin', "
-          "self.origin);__probe_report('offline-cookie', document.cookie);</script></body></html>");
+    std::string html =
+        "<!doctype html><html><body>offline<script>"
+        "__probe_report('offline-origin', self.origin);"
+        "__probe_report('offline-cookie', document.cookie);";
+    // The address is the test's own; it needs no escaping here.
+    if (!o.offline_retry.empty()) {
+      html += "addEventListener('load', () => setTimeout(() => location.replace('" +
+              o.offline_retry + "'), 0));";
+    }
+    html += "</script></body></html>";
+    (void)framework::webview_with_platform_handle(*w, [&html](framework::PlatformWebview& v) {
+      (void)framework::webview2_navigate_to_string(v, html);
     });
   }
   if (label == "main" && o.second_window_after_navs > 0 && navs == o.second_window_after_navs) {
@@ -201,6 +209,8 @@ int main(int argc, char** argv) {
       o.global_scripts.push_back(next());
     else if (a == "--offline")
       o.offline = true;
+    else if (a == "--offline-retry")
+      o.offline_retry = next();
     else if (a == "--local")
       o.local = true;
     else if (a == "--close-after-navs")

@@ -188,20 +188,26 @@ TEST(FrameworkLocalPages, ServesAssetsByPathWithATupleOrigin) {
   EXPECT_TRUE(probe->wait_for_output(Stream::Out, "report missing 404\n", kLoad));
 }
 
-TEST(FrameworkFailedLoads, ARefusedConnectionReports12) {
+TEST(FrameworkFailedLoads, ARefusedConnectionReports12AndAPageFromAStringTakesItsPlace) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  const std::string retry = server->url("/framework/title.html");
   // Nothing listens on this port in the sandbox.
-  auto probe =
-      start_probe({"--offline", "https://" + std::string(build_settings::kPanelHost) + ":8444/"});
+  auto probe = start_probe({"--offline", "--offline-retry", retry,
+                            "https://" + std::string(build_settings::kPanelHost) + ":8444/"});
   ASSERT_TRUE(probe);
   auto nav = wait_for_nav(*probe, "main");
   ASSERT_TRUE(nav) << probe->out();
   EXPECT_NE(nav->find("success=0 status=12 "), std::string::npos) << *nav;
-  // The page shown from a string has an opaque origin and no cookies, and
-  // its own load succeeds.
+  // The page shown from a string has an opaque origin and no cookies; its
+  // own load succeeds, and its location.replace leaves it.
   EXPECT_TRUE(probe->wait_for_output(Stream::Out, "report offline-origin \"null\"\n", kLoad));
-  auto second = wait_for_nav(*probe, "main", 1);
-  ASSERT_TRUE(second) << probe->out();
-  EXPECT_NE(second->find("success=1 status=0 "), std::string::npos) << *second;
+  auto shown = wait_for_nav(*probe, "main", 1);
+  ASSERT_TRUE(shown) << probe->out();
+  EXPECT_NE(shown->find("success=1 status=0 "), std::string::npos) << *shown;
+  auto retried = wait_for_nav(*probe, "main", 2);
+  ASSERT_TRUE(retried) << probe->out();
+  EXPECT_EQ(*retried, "nav main success=1 status=0 url=" + retry);
 }
 
 TEST(FrameworkFailedLoads, AnUnknownHostReports13) {
