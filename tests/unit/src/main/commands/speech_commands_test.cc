@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/main/commands/fake_programs.h"
+#include "tests/unit/src/main/commands/fake_programs.h"
 
 namespace shell {
 namespace {
