@@ -57,8 +57,10 @@ TEST(UrlParse, HostTexts) {
       {"https://0177.0.0.01/", "127.0.0.1"},
       {"https://[0:0:0:0:0:0:0:1]/", "[::1]"},
       {"https://[::FFFF:127.0.0.1]/", "[::ffff:7f00:1]"},
-      {"https://[1:0:0:2:0:0:0:3]/", "[1:0:0:2::3]"},  // the longer zero run is compressed
-      {"sc://Mixed.Case/", "Mixed.Case"},              // opaque hosts keep their case
+      {"https://[1:0:0:2:0:0:0:3]/", "[1:0:0:2::3]"},       // the longer zero run is compressed
+      {"https://[1:0:0:2:0:0:3:4]/", "[1::2:0:0:3:4]"},     // of two as long, the first
+      {"https://[1:0:2:3:4:5:6:7]/", "[1:0:2:3:4:5:6:7]"},  // a single zero stays
+      {"sc://Mixed.Case/", "Mixed.Case"},                   // opaque hosts keep their case
       {"file://LOCALHOST/etc", ""},
       {"about:blank", std::nullopt},
   };
