@@ -211,6 +211,10 @@ TEST(UrlParse, CleansInputAndEncodes) {
       {"sc://a/?'", "sc://a/?'"},  // only special URLs encode ' in the query
       {"https://a.example/\xFF\xC3", "https://a.example/%EF%BF%BD%EF%BF%BD"},
       {"https://a.example/\xED\xA0\x80", "https://a.example/%EF%BF%BD%EF%BF%BD%EF%BF%BD"},
+      // The decoder's replacement: one U+FFFD per maximal broken sequence.
+      {"https://a.example/\xF0\x90\x80x", "https://a.example/%EF%BF%BDx"},
+      {"https://a.example/\xC0\x80", "https://a.example/%EF%BF%BD%EF%BF%BD"},
+      {"https://a.example/\xE2\x82\xE2\x82\xAC", "https://a.example/%EF%BF%BD%E2%82%AC"},
       {"web+x:/.//p", "web+x:/.//p"},  // "/." keeps the empty first segment from being a host
       {"file:///C|/x", "file:///C:/x"},
   };
