@@ -16,7 +16,14 @@ enum class UrlError : uint8_t {
   InvalidHost,
   InvalidPort,
   Failure,
+  HostMissing,    // a special URL, or user information, with no host after it
+  InvalidIpv4,    // a host that ends in a number but is no IPv4 address
+  InvalidIpv6,    // a bracketed host that is no IPv6 address
+  InvalidDomain,  // the host failed domain to ASCII (IDNA)
 };
+
+// A short English name of the error, for logs and test output.
+[[nodiscard]] std::string_view url_error_name(UrlError error);
 
 // A parsed URL record. Every member holds the standard's serialised form of
 // its component, without the delimiters ("https", not "https:"; the query
@@ -37,9 +44,13 @@ struct Url {
   // https://html.spec.whatwg.org/multipage/browsers.html#ascii-serialisation-of-an-origin
   // "null" for an opaque origin.
   [[nodiscard]] std::string origin() const;
+
+  friend bool operator==(const Url&, const Url&) = default;
 };
 
 // https://url.spec.whatwg.org/#concept-basic-url-parser
+// Input that is not valid UTF-8 is read as the standard's UTF-8 decoder
+// reads bytes: each malformed sequence stands for U+FFFD.
 [[nodiscard]] std::expected<Url, UrlError> url_parse(std::string_view input,
                                                      const Url* base = nullptr);
 

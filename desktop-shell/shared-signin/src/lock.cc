@@ -1,0 +1,152 @@
+#include "desktop-shell/shared-signin/src/lock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <stop_token>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+namespace shared_signin {
+namespace {
+
+constexpr const char* kLockName = "device.lock";
+
+// A stale file that keeps coming back (or cannot be deleted) must not make the
+// retry loop spin: after this many immediate retries the ordinary wait rules.
+constexpr int kMaxImmediateRetries = 8;
+
+std::chrono::system_clock::time_point modified_time(const struct stat& info) {
+  auto since_epoch =
+      std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch));
+}
+
+LockError io_error(std::string_view what, int error) {
+  return {LockErrorKind::Io, std::string(what) + ": " + std::strerror(error)};
+}
+
+}  // namespace
+
+bool lock_file_stale(std::chrono::system_clock::time_point modified,
+                     std::chrono::system_clock::time_point now) {
+  return now > modified && now - modified > kLockStaleAfter;
+}
+
+// Everything a held lock owns. It lives behind a pointer so that the
+// keep-alive thread's view of it survives moves of the guard.
+struct DeviceLock::Held {
+  Held(UniqueFd dir_fd, int file_fd) : dir(std::move(dir_fd)), fd(file_fd) {}
+  ~Held() {
+    if (keep_alive.joinable()) {
+      keep_alive.request_stop();
+      keep_alive.join();
+    }
+    if (fd >= 0) close(fd);
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+  void keep_fresh(std::stop_token stop, LockKeepAlive timing) noexcept {
+    auto until = std::chrono::steady_clock::now() + timing.longest_hold;
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    while (!stop.stop_requested()) {
+      auto next = std::min(std::chrono::steady_clock::now() + timing.every, until);
+      wake.wait_until(lock, stop, next, [] { return false; });
+      if (stop.stop_requested()) break;
+      if (std::chrono::steady_clock::now() >= until) break;
+      // Our own inode through our own descriptor: after a takeover this
+      // touches the unlinked old file, never the new holder's.
+      futimens(fd, nullptr);
+    }
+  }
+
+  // The file at the lock path is still the one we created. The descriptor we
+  // keep open pins our inode, so a newer file cannot carry the same number.
+  bool still_ours() const {
+    struct stat mine {};
+    struct stat there {};
+    if (fstat(fd, &mine) != 0) return false;
+    if (fstatat(dir.get(), kLockName, &there, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    return mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+  }
+
+  UniqueFd dir;
+  int fd;
+  std::jthread keep_alive;
+};
+
+DeviceLock::DeviceLock(std::filesystem::path path, std::unique_ptr<Held> held)
+    : path_(std::move(path)), held_(std::move(held)) {}
+
+DeviceLock::DeviceLock(DeviceLock&&) noexcept = default;
+
+DeviceLock& DeviceLock::operator=(DeviceLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    path_ = std::move(other.path_);
+    held_ = std::move(other.held_);
+  }
+  return *this;
+}
+
+DeviceLock::~DeviceLock() { release(); }
+
+std::expected<DeviceLock, LockError> DeviceLock::acquire(const SigninDir& dir,
+                                                         std::chrono::milliseconds wait,
+                                                         LockKeepAlive keep_alive) {
+  auto dir_fd = open_signin_dir(dir, /*create=*/true);
+  if (!dir_fd) return std::unexpected(LockError{LockErrorKind::Io, dir_fd.error()});
+  const auto start = std::chrono::steady_clock::now();
+  int immediate_retries = 0;
+  for (;;) {
+    int fd = openat(dir_fd->get(), kLockName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0600);
+    if (fd >= 0) {
+      std::string pid = std::to_string(getpid()) + "\n";
+      // Only informational: a short write leaves the lock held.
+      [[maybe_unused]] ssize_t written = write(fd, pid.data(), pid.size());
+      auto held = std::make_unique<Held>(std::move(*dir_fd), fd);
+      Held* state = held.get();
+      held->keep_alive = std::jthread(
+          [state, keep_alive](std::stop_token stop) { state->keep_fresh(stop, keep_alive); });
+      return DeviceLock(dir.path / kLockName, std::move(held));
+    }
+    if (errno != EEXIST) return std::unexpected(io_error("device lock", errno));
+
+    struct stat info {};
+    if (fstatat(dir_fd->get(), kLockName, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        lock_file_stale(modified_time(info), std::chrono::system_clock::now()) &&
+        immediate_retries < kMaxImmediateRetries) {
+      if (unlinkat(dir_fd->get(), kLockName, 0) == 0 || errno == ENOENT) {
+        ++immediate_retries;
+        continue;
+      }
+    }
+    if (std::chrono::steady_clock::now() - start >= wait) {
+      return std::unexpected(LockError{LockErrorKind::Busy, {}});
+    }
+    std::this_thread::sleep_for(kLockRetryPause);
+  }
+}
+
+void DeviceLock::release() noexcept {
+  if (!held_) return;
+  if (held_->keep_alive.joinable()) {
+    held_->keep_alive.request_stop();
+    held_->keep_alive.join();
+  }
+  if (held_->still_ours()) unlinkat(held_->dir.get(), kLockName, 0);
+  held_.reset();
+}
+
+}  // namespace shared_signin

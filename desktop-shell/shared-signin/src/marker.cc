@@ -1,0 +1,89 @@
+#include "desktop-shell/shared-signin/src/marker.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include "desktop-shell/shared-signin/src/text.h"
+
+namespace shared_signin {
+namespace {
+
+constexpr const char* kMarkerName = "signed-out-at";
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t written = write(fd, text.data(), text.size());
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+int64_t parse_signed_out_at(std::string_view text) {
+  if (!is_valid_utf8(text)) return 0;
+  text = trim_white_space(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+  }
+  // Digits only from here, so from_chars sees no sign of its own; the
+  // magnitude of the smallest value is one more than the largest.
+  uint64_t magnitude = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+  if (error != std::errc() || end != text.data() + text.size()) return 0;
+  constexpr auto kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  if (negative) {
+    if (magnitude > kMax + 1) return 0;
+    return magnitude == kMax + 1 ? std::numeric_limits<int64_t>::min()
+                                 : -static_cast<int64_t>(magnitude);
+  }
+  if (magnitude > kMax) return 0;
+  return static_cast<int64_t>(magnitude);
+}
+
+int64_t read_signed_out_at(const SigninDir& dir) {
+  auto dir_fd = open_signin_dir(dir, /*create=*/false);
+  if (!dir_fd) return 0;
+  int fd = openat(dir_fd->get(), kMarkerName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return 0;
+  UniqueFd file(fd);  // closes it
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0) return 0;
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  return parse_signed_out_at(text);
+}
+
+int64_t next_signed_out_at(int64_t now, int64_t current) {
+  if (current == std::numeric_limits<int64_t>::max()) return current;
+  return std::max(now, current + 1);
+}
+
+std::optional<int64_t> write_signed_out_at(const SigninDir& dir, int64_t now) {
+  auto dir_fd = open_signin_dir(dir, /*create=*/true);
+  if (!dir_fd) return std::nullopt;
+  int64_t stamp = next_signed_out_at(now, read_signed_out_at(dir));
+  int fd = openat(dir_fd->get(), kMarkerName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+  if (fd < 0) return std::nullopt;
+  UniqueFd file(fd);
+  if (!write_all(fd, std::to_string(stamp) + "\n")) return std::nullopt;
+  return stamp;
+}
+
+}  // namespace shared_signin

@@ -1,0 +1,67 @@
+#include "tests/e2e/signin/vault_tools.h"
+
+#include <libsecret/secret.h>
+
+namespace signin_test {
+namespace {
+
+SecretSchema* schema_for(const shared_signin::VaultKey& key) {
+  return secret_schema_new(key.service.c_str(), SECRET_SCHEMA_NONE, "service",
+                           SECRET_SCHEMA_ATTRIBUTE_STRING, "account",
+                           SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
+}
+
+}  // namespace
+
+bool plant_secret(const shared_signin::VaultKey& key, std::string_view bytes) {
+  SecretSchema* schema = schema_for(key);
+  SecretValue* value =
+      secret_value_new(bytes.data(), static_cast<gssize>(bytes.size()), "application/octet-stream");
+  g_autoptr(GError) error = nullptr;
+  gboolean stored = secret_password_store_binary_sync(
+      schema, SECRET_COLLECTION_DEFAULT, shared_signin::vault_label(key).c_str(), value, nullptr,
+      &error, "service", key.service.c_str(), "account", key.account.c_str(), nullptr);
+  secret_value_unref(value);
+  secret_schema_unref(schema);
+  return stored;
+}
+
+std::optional<std::string> raw_secret(const shared_signin::VaultKey& key) {
+  SecretSchema* schema = schema_for(key);
+  g_autoptr(GError) error = nullptr;
+  SecretValue* value =
+      secret_password_lookup_binary_sync(schema, nullptr, &error, "service", key.service.c_str(),
+                                         "account", key.account.c_str(), nullptr);
+  secret_schema_unref(schema);
+  if (value == nullptr) return std::nullopt;
+  gsize length = 0;
+  const gchar* bytes = secret_value_get(value, &length);
+  std::string out(bytes, length);
+  secret_value_unref(value);
+  return out;
+}
+
+bool lock_default_collection() {
+  g_autoptr(GError) error = nullptr;
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+  if (service == nullptr) return false;
+  SecretCollection* collection = secret_collection_for_alias_sync(
+      service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+  if (collection == nullptr) {
+    g_object_unref(service);
+    return false;
+  }
+  GList* objects = g_list_append(nullptr, collection);
+  gint locked = secret_service_lock_sync(service, objects, nullptr, nullptr, &error);
+  g_list_free(objects);
+  g_object_unref(collection);
+  g_object_unref(service);
+  return locked == 1;
+}
+
+std::string valid_record_text(std::string_view user_id, std::string_view token) {
+  return R"({"v":1,"user_id":")" + std::string(user_id) + R"(","refresh_token":")" +
+         std::string(token) + R"(","updated_at":1767225600000})";
+}
+
+}  // namespace signin_test

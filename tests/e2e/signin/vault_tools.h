@@ -1,0 +1,26 @@
+// What the sign-in tests do to the sandbox's keyring behind the library's
+// back: plant a secret of any bytes, look at the raw entry, lock the keyring.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "desktop-shell/shared-signin/src/vault.h"
+
+namespace signin_test {
+
+// Stores `bytes` as the entry's secret exactly, valid text or not.
+[[nodiscard]] bool plant_secret(const shared_signin::VaultKey& key, std::string_view bytes);
+
+// The entry's secret bytes; nullopt when there is no entry.
+[[nodiscard]] std::optional<std::string> raw_secret(const shared_signin::VaultKey& key);
+
+// Locks the default collection through the Secret Service.
+[[nodiscard]] bool lock_default_collection();
+
+// A record text that meets every rule.
+[[nodiscard]] std::string valid_record_text(std::string_view user_id = "user-1",
+                                            std::string_view token = "rt-0123456789abcdef");
+
+}  // namespace signin_test

@@ -1,0 +1,275 @@
+#include "desktop-shell/shared-signin/src/lock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace shared_signin {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::steady_clock;
+using std::chrono::system_clock;
+
+std::filesystem::path lock_path(const ScopedTempDir& temp) { return temp.path() / "device.lock"; }
+
+void plant_lock_file(const std::filesystem::path& path) { std::ofstream(path) << "99999\n"; }
+
+void set_modified(const std::filesystem::path& path, system_clock::time_point when) {
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+  timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = ns / 1'000'000'000;
+  times[0].tv_nsec = times[1].tv_nsec = ns % 1'000'000'000;
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+system_clock::time_point modified(const std::filesystem::path& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {};
+  return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(
+      std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+}
+
+TEST(LockFileStale, OnlyStrictlyOlderThanTwentySeconds) {
+  const system_clock::time_point now = system_clock::now();
+  struct Case {
+    const char* name;
+    system_clock::duration age;
+    bool stale;
+  };
+  const Case kCases[] = {
+      {"20 s exactly", 20s, false}, {"20 s and 100 ns", 20s + 100ns, true}, {"19 s", 19s, false},
+      {"an hour", 1h, true},        {"in the future", -1h, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lock_file_stale(now - c.age, now), c.stale);
+  }
+}
+
+TEST(DeviceLock, CreatesAPrivateFileWithThePidAndRemovesItOnRelease) {
+  ScopedTempDir temp;
+  auto lock = DeviceLock::acquire({.path = temp.path()}, 0ms);
+  ASSERT_TRUE(lock);
+  EXPECT_TRUE(lock->held());
+  EXPECT_EQ(lock->path(), lock_path(temp));
+  std::ifstream in(lock_path(temp));
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), std::to_string(getpid()) + "\n");
+  struct stat info {};
+  ASSERT_EQ(stat(lock_path(temp).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  lock->release();
+  EXPECT_FALSE(lock->held());
+  EXPECT_FALSE(std::filesystem::exists(lock_path(temp)));
+}
+
+TEST(DeviceLock, ReleasesWhenTheGuardGoesOutOfScope) {
+  ScopedTempDir temp;
+  {
+    auto lock = DeviceLock::acquire({.path = temp.path()}, 0ms);
+    ASSERT_TRUE(lock);
+    DeviceLock moved = std::move(*lock);
+    EXPECT_TRUE(moved.held());
+  }
+  EXPECT_FALSE(std::filesystem::exists(lock_path(temp)));
+}
+
+TEST(DeviceLock, CreatesMissingFolders) {
+  ScopedTempDir temp;
+  auto lock = DeviceLock::acquire({.path = temp.path() / "a" / "b"}, 0ms);
+  ASSERT_TRUE(lock);
+  EXPECT_TRUE(std::filesystem::exists(temp.path() / "a" / "b" / "device.lock"));
+}
+
+TEST(DeviceLock, AZeroWaitMakesOneAttempt) {
+  ScopedTempDir temp;
+  plant_lock_file(lock_path(temp));
+  auto start = steady_clock::now();
+  auto lock = DeviceLock::acquire({.path = temp.path()}, 0ms);
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.error().kind, LockErrorKind::Busy);
+  EXPECT_LT(steady_clock::now() - start, 30ms);
+  EXPECT_TRUE(std::filesystem::exists(lock_path(temp)));
+}
+
+TEST(DeviceLock, AHeldLockIsBusyAfterTheWait) {
+  ScopedTempDir temp;
+  auto holder = DeviceLock::acquire({.path = temp.path()}, 0ms);
+  ASSERT_TRUE(holder);
+  auto start = steady_clock::now();
+  auto second = DeviceLock::acquire({.path = temp.path()}, 3s);
+  auto waited = steady_clock::now() - start;
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().kind, LockErrorKind::Busy);
+  EXPECT_GE(waited, 3s);
+  EXPECT_LT(waited, 3s + 200ms);
+  EXPECT_TRUE(holder->held());
+  EXPECT_TRUE(std::filesystem::exists(lock_path(temp)));
+}
+
+TEST(DeviceLock, TakesAStaleFileOverAtOnce) {
+  ScopedTempDir temp;
+  plant_lock_file(lock_path(temp));
+  set_modified(lock_path(temp), system_clock::now() - 25s);
+  auto lock = DeviceLock::acquire({.path = temp.path()}, 0ms);
+  ASSERT_TRUE(lock);
+  EXPECT_GT(modified(lock_path(temp)), system_clock::now() - 5s);
+}
+
+TEST(DeviceLock, AFileFromTheFutureIsNeverStale) {
+  ScopedTempDir temp;
+  plant_lock_file(lock_path(temp));
+  set_modified(lock_path(temp), system_clock::now() + 1h);
+  auto start = steady_clock::now();
+  auto lock = DeviceLock::acquire({.path = temp.path()}, 200ms);
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.error().kind, LockErrorKind::Busy);
+  EXPECT_GE(steady_clock::now() - start, 200ms);
+}
+
+TEST(DeviceLock, AStaleFileThatCannotBeDeletedEndsInBusyNotASpin) {
+  ScopedTempDir temp;
+  // A directory stands where the file would: it exists, it is stale, and
+  // unlinking it fails.
+  std::filesystem::create_directory(lock_path(temp));
+  set_modified(lock_path(temp), system_clock::now() - 1h);
+  auto start = steady_clock::now();
+  auto lock = DeviceLock::acquire({.path = temp.path()}, 200ms);
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.error().kind, LockErrorKind::Busy);
+  EXPECT_LT(steady_clock::now() - start, 1s);
+}
+
+TEST(DeviceLock, ReleaseLeavesTheFileOfANewHolderAlone) {
+  ScopedTempDir temp;
+  auto lock = DeviceLock::acquire({.path = temp.path()}, 0ms);
+  ASSERT_TRUE(lock);
+  // Another shell took the file for stale and made its own.
+  std::filesystem::remove(lock_path(temp));
+  plant_lock_file(lock_path(temp));
+  lock->release();
+  EXPECT_TRUE(std::filesystem::exists(lock_path(temp)));
+}
+
+TEST(DeviceLock, AHolderKeepsItsFileFreshForTheLongestHoldOnly) {
+  ScopedTempDir temp;
+  LockKeepAlive timing{.every = 20ms, .longest_hold = 400ms};
+  auto acquired_at = steady_clock::now();
+  auto lock = DeviceLock::acquire({.path = temp.path()}, 0ms, timing);
+  ASSERT_TRUE(lock);
+  set_modified(lock_path(temp), system_clock::now() - 30s);
+  auto deadline = steady_clock::now() + 2s;
+  while (modified(lock_path(temp)) < system_clock::now() - 5s && steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_LT(steady_clock::now() - acquired_at, timing.longest_hold) << "machine too slow to tell";
+  EXPECT_GT(modified(lock_path(temp)), system_clock::now() - 5s) << "not refreshed";
+
+  std::this_thread::sleep_until(acquired_at + timing.longest_hold + 50ms);
+  set_modified(lock_path(temp), system_clock::now() - 30s);
+  std::this_thread::sleep_for(10 * timing.every);
+  EXPECT_LT(modified(lock_path(temp)), system_clock::now() - 25s) << "a stuck holder kept it";
+  // Taken for stale now, as a crashed holder's file would be.
+  auto next = DeviceLock::acquire({.path = temp.path()}, 0ms);
+  EXPECT_TRUE(next);
+}
+
+TEST(DeviceLock, ASymbolicLinkAsTheFolderIsRefused) {
+  ScopedTempDir temp;
+  std::filesystem::create_directory(temp.path() / "real");
+  std::filesystem::create_directory_symlink(temp.path() / "real", temp.path() / "link");
+  auto lock = DeviceLock::acquire({.path = temp.path() / "link"}, 0ms);
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.error().kind, LockErrorKind::Io);
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "real" / "device.lock"));
+  EXPECT_TRUE(DeviceLock::acquire({.path = temp.path() / "link", .named_by_user = true}, 0ms));
+}
+
+TEST(DeviceLock, AFolderOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder away";
+  ScopedTempDir temp;
+  std::filesystem::path foreign = temp.path() / "foreign";
+  std::filesystem::create_directory(foreign, temp.path());
+  ASSERT_EQ(chown(foreign.c_str(), 4242, 4242), 0);
+  auto lock = DeviceLock::acquire({.path = foreign}, 0ms);
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.error().kind, LockErrorKind::Io);
+  EXPECT_FALSE(std::filesystem::exists(foreign / "device.lock"));
+}
+
+TEST(DeviceLock, AFolderThatCannotBeMadeIsIoAtOnce) {
+  ScopedTempDir temp;
+  plant_lock_file(temp.path() / "file");
+  auto lock = DeviceLock::acquire({.path = temp.path() / "file" / "dir"}, 3s);
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.error().kind, LockErrorKind::Io);
+  EXPECT_FALSE(lock.error().text.empty());
+}
+
+// Several processes take the lock in a loop and log entering and leaving
+// with appends: no two may ever be inside at once.
+TEST(DeviceLock, ProcessesNeverHoldItTogether) {
+  ScopedTempDir temp;
+  const std::filesystem::path log = temp.path() / "log";
+  constexpr int kProcesses = 6;
+  constexpr int kRounds = 40;
+  std::vector<pid_t> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      int failures = 0;
+      for (int round = 0; round < kRounds; ++round) {
+        auto lock = DeviceLock::acquire({.path = temp.path() / "d"}, 20s);
+        if (!lock) {
+          ++failures;
+          continue;
+        }
+        std::string enter = "+" + std::to_string(i) + "\n";
+        std::string leave = "-" + std::to_string(i) + "\n";
+        (void)!write(fd, enter.data(), enter.size());
+        std::this_thread::sleep_for(200us);
+        (void)!write(fd, leave.data(), leave.size());
+      }
+      close(fd);
+      _exit(failures == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::ifstream in(log);
+  std::string line;
+  std::string inside;
+  int entries = 0;
+  while (std::getline(in, line)) {
+    if (line[0] == '+') {
+      ASSERT_TRUE(inside.empty()) << line << " entered while " << inside << " held it";
+      inside = line.substr(1);
+      ++entries;
+    } else {
+      ASSERT_EQ(line.substr(1), inside);
+      inside.clear();
+    }
+  }
+  EXPECT_EQ(entries, kProcesses * kRounds);
+}
+
+}  // namespace
+}  // namespace shared_signin
