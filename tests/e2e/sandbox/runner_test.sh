@@ -115,6 +115,20 @@ case $case_name in
     grep -q 'org.freedesktop.secrets' "$work/err" || fail "unexpected error: $(cat "$work/err")"
     ;;
 
+  fakes)
+    run_inside --fake=spd-say --fake=xdg-open,reg sh -c '
+      set -e
+      for p in spd-say xdg-open reg; do
+        test "$(command -v $p)" = "$ORVEL_SANDBOX_DIR/fake-bin/$p"
+      done
+      ORVEL_FAKE_SPD_SAY_EXIT=3 spd-say -w hello || test $? = 3
+      ls "$ORVEL_SANDBOX_DIR/fake-calls" | grep -q -- "-spd-say$"
+      test "$(cat "$ORVEL_SANDBOX_DIR"/fake-calls/*-spd-say | tr "\0" " ")" = "-w hello "'
+    rc=0
+    "$runner" --fake='../x' true 2>/dev/null || rc=$?
+    ((rc == 125)) || fail "a fake name with a slash was taken (exit status $rc)"
+    ;;
+
   strays_are_ended)
     rc=0
     run_inside sh -c "$record_inside"'; sleep 300 & echo "stray $!" >>"$OUT/inside"' 2>"$work/err" ||

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/support/child_process.h"
+#include "tests/e2e/support/fake_programs.h"
 #include "tests/e2e/support/start_server.h"
 #include "tests/e2e/support/test_server.h"
 
@@ -335,6 +336,63 @@ TEST(Child, WaitForOutputSeesWhatComesLater) {
   EXPECT_TRUE((*child)->wait_for_output(e2e::Stream::Err, "late", 10s));
   EXPECT_EQ((*child)->err(), "late\n");
   // Ended by the destructor.
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(FakePrograms, RecordEveryCallAndAnswerAsTold) {
+  ASSERT_TRUE(e2e::install_fake("spd-say"));
+  ASSERT_TRUE(e2e::install_fake("spd-say"));  // twice is fine
+  auto result = e2e::run_to_end(
+      {.argv = {"sh", "-c", "which spd-say >/dev/null && spd-say -r 10 'two words' '' && spd-say"},
+       .env = {{"ORVEL_FAKE_SPD_SAY_STDOUT", "said\n"}, {"ORVEL_FAKE_SPD_SAY_EXIT", "0"}}},
+      10s);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result->status.code, 0) << result->err;
+  EXPECT_EQ(result->out, "said\nsaid\n");
+
+  const auto calls = e2e::fake_calls("spd-say");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].program, "spd-say");
+  EXPECT_EQ(calls[0].args, (std::vector<std::string>{"-r", "10", "two words", ""}));
+  EXPECT_TRUE(calls[1].args.empty());
+
+  e2e::clear_fake_calls();
+  EXPECT_TRUE(e2e::fake_calls().empty());
+}
+
+TEST(FakePrograms, ExitStatusAndErrorOutputAreScripted) {
+  ASSERT_TRUE(e2e::install_fake("reg"));
+  auto result = e2e::run_to_end(
+      {.argv = {"reg", "query", "HKCU\\Software\\x"},
+       .env = {{"ORVEL_FAKE_REG_EXIT", "1"}, {"ORVEL_FAKE_REG_STDERR", "not found"}}},
+      10s);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result->status.code, 1);
+  EXPECT_EQ(result->err, "not found");
+  const auto call = e2e::wait_for_fake_call("reg", 5s);
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->args, (std::vector<std::string>{"query", "HKCU\\Software\\x"}));
+}
+
+TEST(FakePrograms, WaitForACallThatComesLater) {
+  ASSERT_TRUE(e2e::install_fake("xdg-open"));
+  auto child = e2e::Child::start({.argv = {"sh", "-c", "sleep 0.3; exec xdg-open /tmp/x.deb"}});
+  ASSERT_TRUE(child) << child.error();
+  const auto call = e2e::wait_for_fake_call("xdg-open", 10s);
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->args, std::vector<std::string>{"/tmp/x.deb"});
+  EXPECT_FALSE(e2e::wait_for_fake_call("never-called", 50ms));
+}
+
+TEST(FakePrograms, ARemovedFakeIsNoLongerFound) {
+  ASSERT_TRUE(e2e::install_fake("orvel-e2e-tool"));
+  ASSERT_TRUE(e2e::remove_fake("orvel-e2e-tool"));
+  auto result = e2e::run_to_end({.argv = {"sh", "-c", "command -v orvel-e2e-tool"}}, 10s);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_NE(result->status.code, 0);
+  EXPECT_FALSE(e2e::install_fake("../escape"));
+  EXPECT_FALSE(e2e::install_fake(""));
 }
 
 }  // namespace
