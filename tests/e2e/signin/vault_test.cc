@@ -22,6 +22,14 @@ class SigninVault : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(vault_delete(key_));
+    ::testing::internal::CaptureStderr();
+  }
+  // The vault layer prints nothing, least of all what it stores.
+  void TearDown() override {
+    std::string err = ::testing::internal::GetCapturedStderr();
+    for (const char* secret : {"rt-", "user-"}) {
+      EXPECT_EQ(err.find(secret), std::string::npos) << err;
+    }
   }
   VaultKey key_ = shared_vault_key();
 };
