@@ -16,7 +16,8 @@ std::expected<AppContext, std::string> build_app_context(assets::EmbeddedAssetTa
       .catalog = std::move(catalog),
       .grants = std::move(*grants),
       .has_app_manifest = true,
-      // The framework's page-side interface comes with the command channel.
+      // Holds the framework's page-side interface once the framework ships
+      // one; until then pages get no interface rather than a stand-in.
       .global_scripts = {},
   };
 }

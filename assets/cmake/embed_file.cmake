@@ -2,6 +2,7 @@
 # Writes a header holding the file's bytes as assets::embedded::NAME, a
 # std::string_view over constant data (a NUL follows the last byte, outside
 # the view).
+cmake_minimum_required(VERSION 3.25)
 file(READ "${INPUT}" hex HEX)
 # Sixteen bytes to a line keeps the generated header readable in a diff tool.
 string(REGEX REPLACE "(................................)" "\\1\n" hex "${hex}")

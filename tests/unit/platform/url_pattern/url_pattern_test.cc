@@ -131,6 +131,9 @@ TEST(UrlPatternMatch, LooksAtSchemeHostAndPortOnly) {
        false},
       {"another sub-domain", address("https", "bremastoli.orvel.example"), false, true, false},
       {"longer host ending alike", address("https", "xpanel.orvel.example"), false, true, false},
+      // The standard's "*" also matches nothing: a host with an empty first
+      // label (which the URL parser accepts) still ends with ".orvel.example".
+      {"empty first label", address("https", ".orvel.example"), false, true, false},
       {"no host", address("https", std::nullopt), false, false, false},
       {"empty host", address("https", ""), false, false, false},
       {"trailing dot", address("https", "panel.orvel.example."), false, false, false},
@@ -140,6 +143,37 @@ TEST(UrlPatternMatch, LooksAtSchemeHostAndPortOnly) {
     EXPECT_EQ(url_pattern_match(*exact, c.url), c.exact);
     EXPECT_EQ(url_pattern_match(*subdomains, c.url), c.subdomains);
     EXPECT_EQ(url_pattern_match(*other_port, c.url), c.other_port);
+  }
+}
+
+TEST(UrlPatternMatch, ParsedAddresses) {
+  auto exact = url_pattern_compile("https://panel.orvel.example");
+  auto subdomains = url_pattern_compile("https://*.orvel.example");
+  ASSERT_TRUE(exact && subdomains);
+  struct Case {
+    std::string_view text;
+    bool exact, subdomains;
+  };
+  const Case kCases[] = {
+      {"https://panel.orvel.example/", true, true},
+      {"https://PANEL.Orvel.EXAMPLE:443/x", true, true},
+      {"https://panel.orvel.example:0443", true, true},
+      {"https://panel.orvel.example:8443/", false, false},
+      {"http://panel.orvel.example/", false, false},
+      {"https://a.b.c.orvel.example/?q#f", false, true},
+      {"https://orvel.example/", false, false},
+      {"https://xorvel.example/", false, false},
+      {"https://panel.orvel.example.evil.example/", false, false},
+      {"https://panel.orvel.example./", false, false},
+      {"https://127.0.0.1/", false, false},
+      {"https://[::1]/", false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    auto url = url_parse(c.text);
+    ASSERT_TRUE(url.has_value());
+    EXPECT_EQ(url_pattern_match(*exact, *url), c.exact);
+    EXPECT_EQ(url_pattern_match(*subdomains, *url), c.subdomains);
   }
 }
 

@@ -1,0 +1,31 @@
+#include "src/main/commands/app_commands.h"
+
+#include <array>
+#include <utility>
+
+#include "src/main/commands/readiness_commands.h"
+#include "src/main/commands/speech_commands.h"
+
+namespace shell {
+namespace {
+
+// The other granted names join this table with the commands that serve
+// them; until then a call to one of them is simply not found.
+constexpr std::array kAppCommands{
+    CommandEntry{"tts_stop", tts_stop, CommandRun::Sync},
+    CommandEntry{"tts_speak", tts_speak, CommandRun::Sync},
+    CommandEntry{"tts_available", tts_available, CommandRun::Sync},
+    CommandEntry{"orvel_gate_open", orvel_gate_open, CommandRun::Sync},
+    CommandEntry{"orvel_gate_show", orvel_gate_open, CommandRun::Sync},
+    CommandEntry{"orvel_app_ready", orvel_app_ready, CommandRun::Sync},
+};
+
+}  // namespace
+
+std::span<const CommandEntry> app_commands() { return kAppCommands; }
+
+bool dispatch_app_command(CommandCall&& call) {
+  return dispatch_command(kAppCommands, std::move(call));
+}
+
+}  // namespace shell
