@@ -47,8 +47,9 @@ struct Options {
   bool maximized = false;
   std::vector<std::string> init_scripts;
   std::vector<std::string> global_scripts;
-  bool offline = false;       // show an HTML page of its own on a failed load
-  std::string offline_retry;  // the offline page goes there once it has loaded
+  bool offline = false;         // show an HTML page of its own on a failed load
+  std::string offline_retry;    // the offline page goes there once it has loaded
+  bool try_bad_builds = false;  // after the main window: builds that must fail
   int close_after_navs = 0;
   int exit_code_after_navs = -1;
   std::map<std::string, std::string> assets;
@@ -211,6 +212,8 @@ int main(int argc, char** argv) {
       o.offline = true;
     else if (a == "--offline-retry")
       o.offline_retry = next();
+    else if (a == "--try-bad-builds")
+      o.try_bad_builds = true;
     else if (a == "--local")
       o.local = true;
     else if (a == "--close-after-navs")
@@ -251,7 +254,20 @@ int main(int argc, char** argv) {
     std::string plugins;
     for (const auto& p : framework::app_plugins(app)) plugins += (plugins.empty() ? "" : ",") + p;
     line("plugins " + plugins);
-    return open_window(app, o, o.label, o.url, o.local);
+    auto opened = open_window(app, o, o.label, o.url, o.local);
+    if (!opened || !o.try_bad_builds) return opened;
+    const std::pair<std::string, std::string> kBad[] = {
+        {o.label, o.url},               // the label is in use
+        {"", o.url},                    // no label
+        {"with space", o.url},          // a character outside the label alphabet
+        {"fresh", "not a url at all"},  // no absolute address
+    };
+    for (const auto& [label, url] : kBad) {
+      auto built = open_window(app, o, label, url, false);
+      line("bad-build " + (built ? std::string("built") : built.error()));
+    }
+    line("windows " + std::to_string(framework::app_window_labels(app).size()));
+    return opened;
   };
   auto code = framework::app_run(std::move(options));
   if (!code) {
