@@ -359,7 +359,7 @@ TEST(FrameworkLifecycle, AnExitRequestFromAWorkerEndsWithItsCode) {
   EXPECT_EQ(exit->code, 3);
 }
 
-TEST(FrameworkLifecycle, FocusMovesToANewWindowAndBack) {
+TEST(FrameworkLifecycle, FocusMovesToANewWindow) {
   auto server = start_server();
   ASSERT_TRUE(server);
   auto probe = start_probe({"--second-window-after-navs", "1", server->url("/framework/title.html"),
