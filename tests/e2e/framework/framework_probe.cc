@@ -47,9 +47,10 @@ struct Options {
   bool maximized = false;
   std::vector<std::string> init_scripts;
   std::vector<std::string> global_scripts;
-  bool offline = false;         // show an HTML page of its own on a failed load
-  std::string offline_retry;    // the offline page goes there once it has loaded
-  bool try_bad_builds = false;  // after the main window: builds that must fail
+  bool offline = false;              // show an HTML page of its own on a failed load
+  std::string offline_retry;         // the offline page goes there once it has loaded
+  bool try_bad_builds = false;       // after the main window: builds that must fail
+  bool cleanup_from_worker = false;  // after the first navigation: app_exit_cleanup on a thread
   int close_after_navs = 0;
   int exit_code_after_navs = -1;
   std::map<std::string, std::string> assets;
@@ -142,6 +143,9 @@ void on_navigation(framework::App& app, const Options& o, const std::string& lab
   if (label == "main" && o.close_after_navs > 0 && navs == o.close_after_navs && w) {
     framework::window_close(*w);
   }
+  if (label == "main" && o.cleanup_from_worker && navs == 1) {
+    std::thread([] { framework::app_exit_cleanup(); }).detach();
+  }
   if (label == "main" && o.exit_code_after_navs >= 0 && navs == 1) {
     std::thread([code = o.exit_code_after_navs] {
       auto sent = framework::event_loop_send(framework::ExitRequest{code});
@@ -214,6 +218,8 @@ int main(int argc, char** argv) {
       o.offline_retry = next();
     else if (a == "--try-bad-builds")
       o.try_bad_builds = true;
+    else if (a == "--cleanup-from-worker")
+      o.cleanup_from_worker = true;
     else if (a == "--local")
       o.local = true;
     else if (a == "--close-after-navs")

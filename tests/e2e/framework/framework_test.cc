@@ -359,6 +359,20 @@ TEST(FrameworkLifecycle, AnExitRequestFromAWorkerEndsWithItsCode) {
   EXPECT_EQ(exit->code, 3);
 }
 
+TEST(FrameworkLifecycle, ExitCleanupFromAWorkerClosesEveryWindowAndTheAppEndsWithZero) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto probe =
+      start_probe({"--cleanup-from-worker", "--second-window-after-navs", "1",
+                   server->url("/framework/title.html"), server->url("/framework/title.html")});
+  ASSERT_TRUE(probe);
+  auto exit = probe->wait_for_exit(kLoad);
+  ASSERT_TRUE(exit) << probe->out();
+  EXPECT_EQ(exit->code, 0);
+  // Both windows were open when the worker asked.
+  EXPECT_NE(probe->out().find("built second\n"), std::string::npos) << probe->out();
+}
+
 TEST(FrameworkLifecycle, FocusMovesToANewWindow) {
   auto server = start_server();
   ASSERT_TRUE(server);
