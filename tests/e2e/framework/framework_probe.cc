@@ -61,9 +61,6 @@ struct Options {
   std::string then_url;
 };
 
-// For worker threads, which must not hold on to it past the run.
-framework::App* g_app = nullptr;
-
 void line(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   std::fputc('\n', stdout);
@@ -114,6 +111,16 @@ void on_navigation(framework::App& app, const Options& o, const std::string& lab
       (void)framework::webview2_navigate_to_string(v, html);
     });
   }
+  if (label == "second" && navs == 1) {
+    // By now "main" may be gone (--close-after-navs 1): workers find windows
+    // by label and learn so.
+    std::thread([] {
+      auto current = framework::with_webview_window("main", [](framework::WebviewWindow& main) {
+        return framework::webview_current_url(main);
+      });
+      line(current ? "lookup main found" : "lookup main " + current.error());
+    }).detach();
+  }
   if (label == "main" && o.second_window_after_navs > 0 && navs == o.second_window_after_navs) {
     auto opened = open_window(app, o, "second", o.second_window_url, false);
     if (!opened) line("error " + opened.error());
@@ -132,12 +139,11 @@ void on_navigation(framework::App& app, const Options& o, const std::string& lab
   if (label == "main" && o.then_navigate_after_ms >= 0 && navs == 1) {
     std::thread([&o] {
       std::this_thread::sleep_for(std::chrono::milliseconds(o.then_navigate_after_ms));
-      (void)framework::run_on_main_and_wait([&o] {
-        auto* main = framework::app_get_webview_window(*g_app, "main");
-        if (main == nullptr) return;
-        auto navigated = framework::webview_navigate(*main, o.then_url);
-        if (!navigated) line("error " + navigated.error());
+      auto navigated = framework::with_webview_window("main", [&o](framework::WebviewWindow& main) {
+        return framework::webview_navigate(main, o.then_url);
       });
+      if (!navigated) line("error " + navigated.error());
+      if (navigated && !*navigated) line("error " + navigated->error());
     }).detach();
   }
   if (label == "main" && o.close_after_navs > 0 && navs == o.close_after_navs && w) {
@@ -256,7 +262,6 @@ int main(int argc, char** argv) {
   options.global_scripts.emplace_back(kReportScript);
   for (const auto& s : o.global_scripts) options.global_scripts.push_back(s);
   options.setup = [&o](framework::App& app) -> std::expected<void, std::string> {
-    g_app = &app;
     std::string plugins;
     for (const auto& p : framework::app_plugins(app)) plugins += (plugins.empty() ? "" : ",") + p;
     line("plugins " + plugins);

@@ -392,6 +392,9 @@ TEST(FrameworkLifecycle, ClosingOneOfTwoWindowsKeepsTheAppRunning) {
                             "--close-after-navs", "1", server->url("/framework/title.html")});
   ASSERT_TRUE(probe);
   ASSERT_TRUE(wait_for_nav(*probe, "second")) << probe->out();
+  EXPECT_TRUE(
+      probe->wait_for_output(Stream::Out, "lookup main no window with label `main`\n", kLoad))
+      << probe->out();
   EXPECT_TRUE(probe->running());
   EXPECT_EQ(probe->out().find("exit "), std::string::npos) << probe->out();
 }
