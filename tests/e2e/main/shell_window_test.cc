@@ -275,6 +275,28 @@ TEST_F(ShellWindow, OfflinePageWhileThePanelHostRefusesAndItsRetryReachesTheStar
   EXPECT_EQ(*platform::json_string(loaded->body, "href"), kPanelAddress);
 }
 
+TEST_F(ShellWindow, OfflinePageRetryButtonGoesBackAtOnce) {
+  auto shell = start_shell();
+  ASSERT_TRUE(shell);
+  auto window = find_window(shell->pid(), 60s);
+  ASSERT_TRUE(window);
+  std::string text;
+  ASSERT_TRUE(wait_for_page_text(*window, "error 12", 30s, &text)) << text;
+  const auto shown = std::chrono::steady_clock::now();
+
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  // The button is the page's only focusable element.
+  (void)run({"xdotool", "key", "--clearmodifiers", "Tab", "Return"});
+  const auto pressed = std::chrono::steady_clock::now();
+  auto retried = server->wait_for_request("/app/lerimont", 15s);
+  ASSERT_TRUE(retried);
+  // Well before the page's own 10-second retry could have fired.
+  EXPECT_LE(retried->at - pressed, 3s);
+  EXPECT_LE(pressed - shown, 5s);
+  ASSERT_TRUE(server->wait_for_report("panel-loaded", 30s));
+}
+
 TEST_F(ShellWindow, OfflinePageNamesAnUntrustedCertificate) {
   auto server = start_server({.tls = e2e::Tls::Untrusted});
   ASSERT_TRUE(server);
