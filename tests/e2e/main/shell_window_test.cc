@@ -214,6 +214,18 @@ TEST_F(ShellWindow, PersianUserInterfaceGivesThePersianTitle) {
   EXPECT_EQ(run({"xdotool", "getwindowname", *window}), std::string(kPersianTitle) + "\n");
 }
 
+TEST_F(ShellWindow, PersianOfflinePageCarriesThePersianTitle) {
+  auto shell = start_shell({}, shell_env({{"LANGUAGE", "fa:en"}}));
+  ASSERT_TRUE(shell);
+  auto window = find_window(shell->pid(), 60s);
+  ASSERT_TRUE(window);
+  std::string text;
+  ASSERT_TRUE(wait_for_page_text(*window, "error 12", 30s, &text)) << text;
+  EXPECT_NE(text.find(kPersianTitle), std::string::npos) << text;
+  EXPECT_EQ(text.find(kEnglishTitle), std::string::npos) << text;
+  take_clean_screenshot(*window, "shell-offline-page-persian");
+}
+
 TEST_F(ShellWindow, OpensAStartAddressGivenAsFirstArgumentAsWritten) {
   auto server = start_server({.port = 8443});
   ASSERT_TRUE(server);
