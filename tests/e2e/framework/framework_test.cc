@@ -228,6 +228,17 @@ TEST(FrameworkFailedLoads, ARefusedConnectionReports12AndAPageFromAStringTakesIt
   EXPECT_EQ(*retried, "nav main success=1 status=0 url=" + retry);
 }
 
+TEST(FrameworkFailedLoads, APortTheEngineRefusesReports12) {
+  // The engine shows an empty page for a well-known port of another
+  // protocol, without saying that the load failed.
+  auto probe =
+      start_probe({"--offline", "https://" + std::string(build_settings::kPanelHost) + ":9/"});
+  ASSERT_TRUE(probe);
+  auto nav = wait_for_nav(*probe, "main");
+  ASSERT_TRUE(nav) << probe->out();
+  EXPECT_NE(nav->find("success=0 status=12 "), std::string::npos) << *nav;
+}
+
 TEST(FrameworkFailedLoads, AnUnknownHostReports13) {
   auto probe = start_probe({"--offline", "https://unlisted.invalid/"});
   ASSERT_TRUE(probe);
