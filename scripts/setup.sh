@@ -14,6 +14,7 @@ packages=(
   fonts-noto-color-emoji
   dbus dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
   clang-16 libc++-16-dev libc++abi-16-dev
+  libclang-rt-16-dev
 )
 
 missing=()

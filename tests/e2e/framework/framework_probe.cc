@@ -6,6 +6,7 @@
 //   report <label> <key> <json>      (from page scripts, see kReportScript)
 //   focus <label> <in|out>
 //   exit <code>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <expected>
@@ -46,13 +47,20 @@ struct Options {
   bool maximized = false;
   std::vector<std::string> init_scripts;
   std::vector<std::string> global_scripts;
-  bool offline = false;  // show an HTML page of its own on a failed load
+  bool offline = false;       // show an HTML page of its own on a failed load
+  std::string offline_retry;  // the offline page goes there once it has loaded
   int close_after_navs = 0;
   int exit_code_after_navs = -1;
   std::map<std::string, std::string> assets;
   int second_window_after_navs = 0;
   std::string second_window_url;
+  std::string clear_then_url;       // after the first navigation: clear website data, then open it
+  int then_navigate_after_ms = -1;  // after the first navigation: wait, then open then_url
+  std::string then_url;
 };
+
+// For worker threads, which must not hold on to it past the run.
+framework::App* g_app = nullptr;
 
 void line(const std::string& text) {
   std::fputs(text.c_str(), stdout);
@@ -90,16 +98,45 @@ void on_navigation(framework::App& app, const Options& o, const std::string& lab
        " status=" + std::to_string(r.web_error_status) + " url=" + url);
   ++navs;
   if (!r.is_success && o.offline && r.web_error_status != 14 && w) {
-    (void)framework::webview_with_platform_handle(*w, [](framework::PlatformWebview& v) {
-      (void)framework::webview2_navigate_to_string(
-          v,
-          "<!doctype html><html><body>offline<script>__probe_report('offline-origin', "
-          "self.origin);__probe_report('offline-cookie', document.cookie);</script></body></html>");
+    std::string html =
+        "<!doctype html><html><body>offline<script>"
+        "__probe_report('offline-origin', self.origin);"
+        "__probe_report('offline-cookie', document.cookie);";
+    // The address is the test's own; it needs no escaping here.
+    if (!o.offline_retry.empty()) {
+      html += "addEventListener('load', () => setTimeout(() => location.replace('" +
+              o.offline_retry + "'), 0));";
+    }
+    html += "</script></body></html>";
+    (void)framework::webview_with_platform_handle(*w, [&html](framework::PlatformWebview& v) {
+      (void)framework::webview2_navigate_to_string(v, html);
     });
   }
   if (label == "main" && o.second_window_after_navs > 0 && navs == o.second_window_after_navs) {
     auto opened = open_window(app, o, "second", o.second_window_url, false);
     if (!opened) line("error " + opened.error());
+  }
+  if (label == "main" && !o.clear_then_url.empty() && navs == 1 && w) {
+    auto started = framework::webview_clear_browsing_data(
+        *w, [&app, &o](std::expected<void, std::string> done) {
+          line(done ? std::string("cleared ok") : "cleared error " + done.error());
+          if (auto* main = framework::app_get_webview_window(app, "main")) {
+            auto navigated = framework::webview_navigate(*main, o.clear_then_url);
+            if (!navigated) line("error " + navigated.error());
+          }
+        });
+    if (!started) line("error " + started.error());
+  }
+  if (label == "main" && o.then_navigate_after_ms >= 0 && navs == 1) {
+    std::thread([&o] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(o.then_navigate_after_ms));
+      (void)framework::run_on_main_and_wait([&o] {
+        auto* main = framework::app_get_webview_window(*g_app, "main");
+        if (main == nullptr) return;
+        auto navigated = framework::webview_navigate(*main, o.then_url);
+        if (!navigated) line("error " + navigated.error());
+      });
+    }).detach();
   }
   if (label == "main" && o.close_after_navs > 0 && navs == o.close_after_navs && w) {
     framework::window_close(*w);
@@ -172,6 +209,8 @@ int main(int argc, char** argv) {
       o.global_scripts.push_back(next());
     else if (a == "--offline")
       o.offline = true;
+    else if (a == "--offline-retry")
+      o.offline_retry = next();
     else if (a == "--local")
       o.local = true;
     else if (a == "--close-after-navs")
@@ -181,6 +220,11 @@ int main(int argc, char** argv) {
     else if (a == "--second-window-after-navs") {
       o.second_window_after_navs = std::atoi(next().c_str());
       o.second_window_url = next();
+    } else if (a == "--clear-then") {
+      o.clear_then_url = next();
+    } else if (a == "--then-navigate") {
+      o.then_navigate_after_ms = std::atoi(next().c_str());
+      o.then_url = next();
     } else if (a == "--asset") {
       auto path = next();
       o.assets[path] = next();
@@ -203,6 +247,7 @@ int main(int argc, char** argv) {
   options.global_scripts.emplace_back(kReportScript);
   for (const auto& s : o.global_scripts) options.global_scripts.push_back(s);
   options.setup = [&o](framework::App& app) -> std::expected<void, std::string> {
+    g_app = &app;
     std::string plugins;
     for (const auto& p : framework::app_plugins(app)) plugins += (plugins.empty() ? "" : ",") + p;
     line("plugins " + plugins);
