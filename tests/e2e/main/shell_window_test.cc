@@ -243,6 +243,21 @@ TEST_F(ShellWindow, OpensAStartAddressGivenAsFirstArgumentAsWritten) {
   EXPECT_EQ(*platform::json_string(loaded->body, "panel_url"), argument);
 }
 
+TEST_F(ShellWindow, AStartAddressWithCharactersThatNeedQuotingReachesThePageUnchanged) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  // A double quote, a backslash, a line separator and a script end tag: each
+  // would break the init script if it were written into it unquoted.
+  const std::string argument =
+      "https://" + kPanelHost + "/app/lerimont?q=\"a\\b\u2028</script>&r=1";
+  auto shell = start_shell({argument});
+  ASSERT_TRUE(shell);
+  auto loaded = server->wait_for_report("panel-loaded", 60s);
+  ASSERT_TRUE(loaded) << heard(*server);
+  EXPECT_EQ(*platform::json_string(loaded->body, "panel_url"), argument);
+  EXPECT_EQ(platform::json_bool(loaded->body, "defined_before_page"), true);
+}
+
 TEST_F(ShellWindow, SetsTheWebkitDefaultsOnlyWhereUnset) {
   auto server = start_server();
   ASSERT_TRUE(server);
