@@ -1,7 +1,10 @@
 // https://url.spec.whatwg.org/#concept-basic-url-parser, without a state
 // override: the shell parses whole addresses and never sets components.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/url/host_parser.h"
 #include "platform/url/percent_encoding.h"

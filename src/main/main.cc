@@ -11,13 +11,13 @@
 #include "manifest/app_context.h"
 #include "platform/os/thread.h"
 #include "src/main/app_options.h"
-#include "src/main/command_line_modes_first.h"
 #include "src/main/env_defaults.h"
 #include "src/main/fatal.h"
 #include "src/main/invoke_key.h"
 #include "src/main/start_address.h"
 #include "src/main/start_params.h"
 #include "src/main/subtitle.h"
+#include "src/signin/command_line_modes.h"
 
 namespace {
 
@@ -39,7 +39,9 @@ manifest::AppContext build_manifest_on_big_stack() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  if (auto code = shell::run_command_line_modes_first(args)) {
+  // The sign-in modes come before anything else: they print one line and end
+  // the process without a window and without touching the environment.
+  if (auto code = signin::run_command_line_mode(args)) {
     std::fflush(stdout);
     return *code;
   }
