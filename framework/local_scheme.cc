@@ -32,7 +32,8 @@ void finish(WebKitURISchemeRequest* request, int status, std::string_view conten
             std::string body) noexcept {
   auto owned = std::make_unique<std::string>(std::move(body));
   GBytesPtr bytes(g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
+      owned->data(), owned->size(),
+      [](gpointer p) { const std::unique_ptr<std::string> text(static_cast<std::string*>(p)); },
       owned.get()));
   owned.release();
   const auto size = static_cast<gint64>(g_bytes_get_size(bytes.get()));

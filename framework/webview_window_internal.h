@@ -37,6 +37,8 @@ struct PlatformWebview {
   // more to report.
   std::optional<std::string> engine_error_page_for;
   bool loading_engine_error_page = false;
+  // The address the navigation under way started with.
+  std::string started_uri;
 };
 
 class WebviewWindow {

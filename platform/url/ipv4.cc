@@ -61,12 +61,13 @@ std::vector<std::string_view> split_parts(std::string_view input) {
 }  // namespace
 
 bool ends_in_a_number(std::string_view input) {
-  std::vector<std::string_view> parts = split_parts(input);
-  if (parts.back().empty()) {
-    if (parts.size() == 1) return false;
-    parts.pop_back();
+  // Every host passes here, so the last part is found without splitting.
+  if (input.ends_with('.')) {
+    if (input.size() == 1) return false;
+    input.remove_suffix(1);
   }
-  const std::string_view last = parts.back();
+  const size_t dot = input.rfind('.');
+  const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
   if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) {
     return true;
   }

@@ -1,7 +1,10 @@
 // https://url.spec.whatwg.org/#concept-basic-url-parser, without a state
 // override: the shell parses whole addresses and never sets components.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/url/host_parser.h"
 #include "platform/url/percent_encoding.h"
@@ -76,11 +79,6 @@ bool is_double_dot_segment(std::string_view s) {
 
 // The path is kept in its serialised form, "/" before every segment, which
 // is unambiguous because a segment never holds a "/".
-size_t path_segment_count(std::string_view path) {
-  size_t count = 0;
-  for (char c : path) count += c == '/' ? 1 : 0;
-  return count;
-}
 std::string_view first_path_segment(std::string_view path) {
   if (path.empty()) return {};
   const size_t end = path.find('/', 1);
@@ -89,8 +87,11 @@ std::string_view first_path_segment(std::string_view path) {
 
 // https://url.spec.whatwg.org/#shorten-a-urls-path
 void shorten_path(Url& url) {
-  if (url.scheme == "file" && path_segment_count(url.path) == 1 &&
-      is_normalized_windows_drive_letter(first_path_segment(url.path))) {
+  // A lone drive letter ("/C:") stays; checked on the first three bytes so
+  // that a run of ".." segments costs no more than the path is long.
+  const std::string_view path = url.path;
+  if (url.scheme == "file" && path.size() == 3 &&
+      is_normalized_windows_drive_letter(path.substr(1))) {
     return;
   }
   const size_t last = url.path.rfind('/');
@@ -148,6 +149,7 @@ class Parser {
         return scheme(c);
       case State::NoScheme:
         return no_scheme(c);
+      // https://url.spec.whatwg.org/#special-relative-or-authority-state
       case State::SpecialRelativeOrAuthority:
         if (c == '/' && remaining_starts_with('/')) {
           state_ = State::SpecialAuthorityIgnoreSlashes;
@@ -157,6 +159,7 @@ class Parser {
           --pointer_;
         }
         return std::nullopt;
+      // https://url.spec.whatwg.org/#path-or-authority-state
       case State::PathOrAuthority:
         if (c == '/') {
           state_ = State::Authority;
@@ -171,6 +174,7 @@ class Parser {
       case State::RelativeSlash:
         relative_slash(c);
         return std::nullopt;
+      // https://url.spec.whatwg.org/#special-authority-slashes-state
       case State::SpecialAuthoritySlashes:
         state_ = State::SpecialAuthorityIgnoreSlashes;
         if (c == '/' && remaining_starts_with('/')) {
@@ -179,6 +183,7 @@ class Parser {
           --pointer_;
         }
         return std::nullopt;
+      // https://url.spec.whatwg.org/#special-authority-ignore-slashes-state
       case State::SpecialAuthorityIgnoreSlashes:
         if (c != '/' && c != '\\') {
           state_ = State::Authority;
@@ -211,11 +216,9 @@ class Parser {
       case State::Query:
         query(c);
         return std::nullopt;
+      // https://url.spec.whatwg.org/#fragment-state
       case State::Fragment:
-        if (c != kEof) {
-          url_detail::utf8_percent_encode_append(*url_.fragment, input_.substr(pointer_, 1),
-                                                 EncodeSet::Fragment);
-        }
+        if (c != kEof) encode_run(*url_.fragment, input_.size(), EncodeSet::Fragment);
         return std::nullopt;
     }
     return UrlError::Failure;
@@ -490,7 +493,8 @@ class Parser {
   void path(int c) {
     const bool slash = c == '/' || (special_ && c == '\\');
     if (c != kEof && !slash && c != '?' && c != '#') {
-      url_detail::utf8_percent_encode_append(buffer_, input_.substr(pointer_, 1), EncodeSet::Path);
+      const size_t end = input_.find_first_of(special_ ? "/\\?#" : "/?#", pointer_);
+      encode_run(buffer_, end, EncodeSet::Path);
       return;
     }
     if (is_double_dot_segment(buffer_)) {
@@ -526,14 +530,24 @@ class Parser {
   // https://url.spec.whatwg.org/#query-state
   void query(int c) {
     if (c != kEof && c != '#') {
-      url_detail::utf8_percent_encode_append(*url_.query, input_.substr(pointer_, 1),
-                                             special_ ? EncodeSet::SpecialQuery : EncodeSet::Query);
+      encode_run(*url_.query, input_.find('#', pointer_),
+                 special_ ? EncodeSet::SpecialQuery : EncodeSet::Query);
       return;
     }
     if (c == '#') {
       url_.fragment.emplace();
       state_ = State::Fragment;
     }
+  }
+
+  // Runs the current state over every code point up to `end` (npos: the
+  // end of the input) at once, where each of them would only be
+  // percent-encoded and appended; the machine goes on at `end`.
+  void encode_run(std::string& out, size_t end, EncodeSet set) {
+    if (end == std::string_view::npos) end = input_.size();
+    const auto begin = static_cast<size_t>(pointer_);
+    url_detail::utf8_percent_encode_append(out, input_.substr(begin, end - begin), set);
+    pointer_ = static_cast<ptrdiff_t>(end) - 1;
   }
 
   // "?" and "#" start the query and the fragment from many states alike.

@@ -6,17 +6,16 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/json/json.h"
 #include "platform/url/url.h"
+#include "tests/conformance/read_file.h"
 
 namespace {
 
@@ -164,14 +163,6 @@ Outcome run_toascii_case(const Json& entry, const std::string& input) {
   return {differences.empty(), std::move(differences)};
 }
 
-std::optional<std::string> read_file(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,7 +170,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FILE (urltestdata.json or toascii.json format)\n", argv[0]);
     return 2;
   }
-  const std::optional<std::string> text = read_file(argv[1]);
+  const std::optional<std::string> text = wpt::read_file(argv[1]);
   if (!text) {
     std::fprintf(stderr, "cannot read %s\n", argv[1]);
     return 2;

@@ -81,7 +81,7 @@ struct CommandCall {
   // The JSON object the page passed (the channel refuses anything else).
   platform::Json args = platform::Json::object();
   // The calling frame's own origin as the engine reports it, serialised
-  // ("https://panel.orvel.example:8443"). A sub-frame's origin may differ
+  // ("https://host.example:8443"). A sub-frame's origin may differ
   // from its window's address.
   std::string origin{};
   // Null when the caller is not a page of a webview window.

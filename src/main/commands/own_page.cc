@@ -3,18 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "build_settings.h"
 #include "platform/url/url.h"
+#include "src/main/panel_address.h"
 
 namespace shell {
 namespace {
-
-// Start-up's panel_address, written out until start-up's own constant can be
-// used here.
-std::string panel_address() {
-  return "https://" + std::string(build_settings::kPanelHost) +
-         "/app/lerimont?standalone=1&sv=1.0.0.8";
-}
 
 bool is_https_on(std::string_view address, std::string_view host) {
   auto url = platform::url_parse(address);

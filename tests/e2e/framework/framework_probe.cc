@@ -6,6 +6,7 @@
 //   report <label> <key> <json>      (from page scripts, see kReportScript)
 //   focus <label> <in|out>
 //   exit <code>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <expected>
@@ -46,12 +47,18 @@ struct Options {
   bool maximized = false;
   std::vector<std::string> init_scripts;
   std::vector<std::string> global_scripts;
-  bool offline = false;  // show an HTML page of its own on a failed load
+  bool offline = false;              // show an HTML page of its own on a failed load
+  std::string offline_retry;         // the offline page goes there once it has loaded
+  bool try_bad_builds = false;       // after the main window: builds that must fail
+  bool cleanup_from_worker = false;  // after the first navigation: app_exit_cleanup on a thread
   int close_after_navs = 0;
   int exit_code_after_navs = -1;
   std::map<std::string, std::string> assets;
   int second_window_after_navs = 0;
   std::string second_window_url;
+  std::string clear_then_url;       // after the first navigation: clear website data, then open it
+  int then_navigate_after_ms = -1;  // after the first navigation: wait, then open then_url
+  std::string then_url;
 };
 
 void line(const std::string& text) {
@@ -90,19 +97,60 @@ void on_navigation(framework::App& app, const Options& o, const std::string& lab
        " status=" + std::to_string(r.web_error_status) + " url=" + url);
   ++navs;
   if (!r.is_success && o.offline && r.web_error_status != 14 && w) {
-    (void)framework::webview_with_platform_handle(*w, [](framework::PlatformWebview& v) {
-      (void)framework::webview2_navigate_to_string(
-          v,
-          "<!doctype html><html><body>offline<script>__probe_report('offline-origin', "
-          "self.origin);__probe_report('offline-cookie', document.cookie);</script></body></html>");
+    std::string html =
+        "<!doctype html><html><body>offline<script>"
+        "__probe_report('offline-origin', self.origin);"
+        "__probe_report('offline-cookie', document.cookie);";
+    // The address is the test's own; it needs no escaping here.
+    if (!o.offline_retry.empty()) {
+      html += "addEventListener('load', () => setTimeout(() => location.replace('" +
+              o.offline_retry + "'), 0));";
+    }
+    html += "</script></body></html>";
+    (void)framework::webview_with_platform_handle(*w, [&html](framework::PlatformWebview& v) {
+      (void)framework::webview2_navigate_to_string(v, html);
     });
+  }
+  if (label == "second" && navs == 1) {
+    // By now "main" may be gone (--close-after-navs 1): workers find windows
+    // by label and learn so.
+    std::thread([] {
+      auto current = framework::with_webview_window("main", [](framework::WebviewWindow& main) {
+        return framework::webview_current_url(main);
+      });
+      line(current ? "lookup main found" : "lookup main " + current.error());
+    }).detach();
   }
   if (label == "main" && o.second_window_after_navs > 0 && navs == o.second_window_after_navs) {
     auto opened = open_window(app, o, "second", o.second_window_url, false);
     if (!opened) line("error " + opened.error());
   }
+  if (label == "main" && !o.clear_then_url.empty() && navs == 1 && w) {
+    auto started = framework::webview_clear_browsing_data(
+        *w, [&app, &o](std::expected<void, std::string> done) {
+          line(done ? std::string("cleared ok") : "cleared error " + done.error());
+          if (auto* main = framework::app_get_webview_window(app, "main")) {
+            auto navigated = framework::webview_navigate(*main, o.clear_then_url);
+            if (!navigated) line("error " + navigated.error());
+          }
+        });
+    if (!started) line("error " + started.error());
+  }
+  if (label == "main" && o.then_navigate_after_ms >= 0 && navs == 1) {
+    std::thread([&o] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(o.then_navigate_after_ms));
+      auto navigated = framework::with_webview_window("main", [&o](framework::WebviewWindow& main) {
+        return framework::webview_navigate(main, o.then_url);
+      });
+      if (!navigated) line("error " + navigated.error());
+      if (navigated && !*navigated) line("error " + navigated->error());
+    }).detach();
+  }
   if (label == "main" && o.close_after_navs > 0 && navs == o.close_after_navs && w) {
     framework::window_close(*w);
+  }
+  if (label == "main" && o.cleanup_from_worker && navs == 1) {
+    std::thread([] { framework::app_exit_cleanup(); }).detach();
   }
   if (label == "main" && o.exit_code_after_navs >= 0 && navs == 1) {
     std::thread([code = o.exit_code_after_navs] {
@@ -172,6 +220,12 @@ int main(int argc, char** argv) {
       o.global_scripts.push_back(next());
     else if (a == "--offline")
       o.offline = true;
+    else if (a == "--offline-retry")
+      o.offline_retry = next();
+    else if (a == "--try-bad-builds")
+      o.try_bad_builds = true;
+    else if (a == "--cleanup-from-worker")
+      o.cleanup_from_worker = true;
     else if (a == "--local")
       o.local = true;
     else if (a == "--close-after-navs")
@@ -181,6 +235,11 @@ int main(int argc, char** argv) {
     else if (a == "--second-window-after-navs") {
       o.second_window_after_navs = std::atoi(next().c_str());
       o.second_window_url = next();
+    } else if (a == "--clear-then") {
+      o.clear_then_url = next();
+    } else if (a == "--then-navigate") {
+      o.then_navigate_after_ms = std::atoi(next().c_str());
+      o.then_url = next();
     } else if (a == "--asset") {
       auto path = next();
       o.assets[path] = next();
@@ -206,7 +265,20 @@ int main(int argc, char** argv) {
     std::string plugins;
     for (const auto& p : framework::app_plugins(app)) plugins += (plugins.empty() ? "" : ",") + p;
     line("plugins " + plugins);
-    return open_window(app, o, o.label, o.url, o.local);
+    auto opened = open_window(app, o, o.label, o.url, o.local);
+    if (!opened || !o.try_bad_builds) return opened;
+    const std::pair<std::string, std::string> kBad[] = {
+        {o.label, o.url},               // the label is in use
+        {"", o.url},                    // no label
+        {"with space", o.url},          // a character outside the label alphabet
+        {"fresh", "not a url at all"},  // no absolute address
+    };
+    for (const auto& [label, url] : kBad) {
+      auto built = open_window(app, o, label, url, false);
+      line("bad-build " + (built ? std::string("built") : built.error()));
+    }
+    line("windows " + std::to_string(framework::app_window_labels(app).size()));
+    return opened;
   };
   auto code = framework::app_run(std::move(options));
   if (!code) {

@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace platform {
@@ -99,6 +100,26 @@ TEST(GlobCompile, RefusesPatternsFnmatchWouldReadDifferentlyThanWritten) {
     auto glob = glob_compile(c.pattern);
     ASSERT_FALSE(glob.has_value());
     EXPECT_EQ(glob.error(), c.error);
+  }
+}
+
+// Short patterns and texts over a small alphabet hit every fast path and
+// its borders; each answer must be fnmatch(3)'s.
+TEST(GlobMatch, AgreesWithFnmatchOnGeneratedCases) {
+  std::mt19937 random(20261231);  // fixed: a failure must reproduce
+  auto make = [&random](std::string_view alphabet, size_t max_length) {
+    std::string out(std::uniform_int_distribution<size_t>(0, max_length)(random), ' ');
+    for (char& c : out)
+      c = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+    return out;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::string pattern = make("ab-*?", 6);
+    const std::string text = make("ab-", 6);
+    auto glob = glob_compile(pattern);
+    ASSERT_TRUE(glob.has_value()) << pattern;
+    ASSERT_EQ(glob_match(*glob, text), fnmatch(pattern.c_str(), text.c_str(), 0) == 0)
+        << "pattern \"" << pattern << "\" text \"" << text << "\"";
   }
 }
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/unit/main/commands/recorded_answers.h"
+#include "tests/unit/src/main/commands/recorded_answers.h"
 
 namespace shell {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "tests/unit/main/commands/recorded_answers.h"
+#include "tests/unit/src/main/commands/recorded_answers.h"
 
 namespace shell {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/main/commands/fake_programs.h"
+#include "tests/unit/src/main/commands/fake_programs.h"
 
 namespace shell {
 namespace {
@@ -132,18 +132,35 @@ TEST_F(SpeechWithBackend, TheProbeAsksWhichOnce) {
 TEST(SpeechWithoutBackend, AvailableIsFalseSpeakFailsStopAnswersNull) {
   FakePrograms fakes;
   fakes.add_which();
-  CommandCall available = call_with("tts_available");
-  EXPECT_EQ(tts_available(available), CommandResult(platform::Json(false)));
+  SpeechBackendProbe probe;
+  EXPECT_FALSE(speech_available(probe));
   CommandCall speak = call_with("tts_speak", R"({"text":"hi"})");
   EXPECT_EQ(tts_speak(speak), CommandResult(std::unexpected("no tts backend")));
   CommandCall blank = call_with("tts_speak", R"({"text":"  "})");
   EXPECT_EQ(tts_speak(blank), CommandResult(std::unexpected("no tts backend")));
   CommandCall stop = call_with("tts_stop");
   EXPECT_EQ(tts_stop(stop), CommandResult(platform::Json(nullptr)));
-  // Only "which" ran; the cached answer needs no second probe.
+  // Only "which" ran, once for each.
   EXPECT_EQ(fakes.runs(), (std::vector<ProgramRun>{kWhich, kWhich, kWhich, kWhich}));
-  EXPECT_EQ(tts_available(available), CommandResult(platform::Json(false)));
-  EXPECT_EQ(fakes.runs().size(), 4U);
+}
+
+TEST(TtsAvailable, AnswersTheProcessProbeOnceItIsFilled) {
+  FakePrograms fakes;
+  fakes.add_which();
+  fakes.add_recorder("spd-say");
+  SpeechBackendProbe& probe = speech_backend_probe();
+  const SpeechBackendProbe saved = probe;
+  CommandCall call = call_with("tts_available");
+  for (bool available : {false, true}) {
+    SCOPED_TRACE(available);
+    probe = {.probed = true, .available = available};
+    EXPECT_EQ(tts_available(call), CommandResult(platform::Json(available)));
+  }
+  EXPECT_TRUE(fakes.runs().empty());  // a filled probe is never asked again
+  probe = {};
+  EXPECT_EQ(tts_available(call), CommandResult(platform::Json(true)));
+  EXPECT_EQ(fakes.runs(), std::vector<ProgramRun>{kWhich});
+  probe = saved;
 }
 
 TEST(SpeechWithoutBackend, NoWhichMeansNoBackend) {

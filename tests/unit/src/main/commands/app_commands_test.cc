@@ -5,9 +5,9 @@
 #include <string>
 
 #include "build_settings.h"
-#include "tests/unit/main/commands/fake_programs.h"
-#include "tests/unit/main/commands/fake_window.h"
-#include "tests/unit/main/commands/recorded_answers.h"
+#include "tests/unit/src/main/commands/fake_programs.h"
+#include "tests/unit/src/main/commands/fake_window.h"
+#include "tests/unit/src/main/commands/recorded_answers.h"
 
 namespace shell {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "build_settings.h"
-#include "tests/unit/main/commands/fake_window.h"
+#include "tests/unit/src/main/commands/fake_window.h"
 
 namespace shell {
 namespace {

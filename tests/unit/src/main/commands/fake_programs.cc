@@ -1,4 +1,4 @@
-#include "tests/unit/main/commands/fake_programs.h"
+#include "tests/unit/src/main/commands/fake_programs.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
