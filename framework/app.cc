@@ -142,6 +142,11 @@ bool app_has_plugin(const App& app, std::string_view name) {
 
 const std::string& app_identifier(const App& app) { return app.options.identifier; }
 
+App* app_current() {
+  assert_main_thread();
+  return g_running_app;
+}
+
 WebviewWindow* app_get_webview_window(App& app, std::string_view label) {
   assert_main_thread();
   for (const auto& w : app.windows) {

@@ -10,10 +10,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "framework/invoke.h"
+#include "framework/main_thread.h"
 #include "framework/state_registry.h"
 
 namespace framework {
@@ -84,10 +86,39 @@ inline constexpr std::array<std::string_view, 9> kCorePlugins = {
 
 [[nodiscard]] const std::string& app_identifier(const App& app);
 
+// Main thread only. The application whose event loop is running, or
+// nullptr before and after its run.
+[[nodiscard]] App* app_current();
+
 // Main thread only. The window registered under label, or nullptr.
 [[nodiscard]] WebviewWindow* app_get_webview_window(App& app, std::string_view label);
 // Main thread only. The labels of all open windows, in creation order.
 [[nodiscard]] std::vector<std::string> app_window_labels(App& app);
+
+// From any thread: runs fn with the open window `label` of the running
+// application on the main thread, waits for it and gives its result. Fails,
+// without running fn, when no such window is open or no event loop runs.
+// Workers hold labels, not window pointers, and come through here.
+template <typename F>
+[[nodiscard]] auto with_webview_window(std::string label, F&& fn)
+    -> std::expected<std::invoke_result_t<F&, WebviewWindow&>, std::string> {
+  using R = std::invoke_result_t<F&, WebviewWindow&>;
+  std::expected<R, std::string> out = std::unexpected("event loop is not running");
+  auto ran = run_on_main_and_wait([&] {
+    App* app = app_current();
+    WebviewWindow* window = app != nullptr ? app_get_webview_window(*app, label) : nullptr;
+    if (window == nullptr) {
+      out = std::unexpected("no window with label `" + label + "`");
+    } else if constexpr (std::is_void_v<R>) {
+      fn(*window);
+      out = {};
+    } else {
+      out = fn(*window);
+    }
+  });
+  if (!ran) return std::unexpected(std::move(ran.error()));
+  return out;
+}
 
 // Managed state, safe from any thread while the application lives.
 [[nodiscard]] StateRegistry& app_state(App& app);

@@ -58,7 +58,9 @@ gboolean run_queued_job(gpointer data) noexcept {
   return G_SOURCE_REMOVE;
 }
 
-void free_queued_job(gpointer data) noexcept { delete static_cast<QueuedJob*>(data); }
+void free_queued_job(gpointer data) noexcept {
+  const std::unique_ptr<QueuedJob> job(static_cast<QueuedJob*>(data));
+}
 
 bool queue(std::function<void()> fn) {
   auto& state = loop_state();

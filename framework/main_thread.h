@@ -20,9 +20,10 @@ namespace framework {
 // Every function that touches widgets starts with it.
 void assert_main_thread() noexcept;
 
-// Queues fn to run on the main thread while the event loop stands. Returns
-// false (and drops fn unrun) when no event loop is running or it has ended;
-// a job queued just before the loop ends may also be dropped unrun.
+// Queues fn to run on the main thread while the event loop stands; on the
+// main thread itself fn runs at once. Returns false (and drops fn unrun)
+// when no event loop is running or it has ended; a job queued just before
+// the loop ends may also be dropped unrun.
 bool run_on_main(std::function<void()> fn);
 
 // Runs fn on the main thread and waits for it. On the main thread itself it

@@ -9,7 +9,8 @@ GObjectPtr<WebKitURISchemeResponse> make_scheme_response(std::string body, int s
                                                          const char* content_type) {
   auto owned = std::make_unique<std::string>(std::move(body));
   GBytesPtr bytes(g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
+      owned->data(), owned->size(),
+      [](gpointer p) { const std::unique_ptr<std::string> text(static_cast<std::string*>(p)); },
       owned.get()));
   owned.release();
   const auto size = static_cast<gint64>(g_bytes_get_size(bytes.get()));

@@ -24,8 +24,9 @@ using NavigationCompletedHandler = std::function<void(const NavigationResult&)>;
 // A failed load of the main frame shows nothing of the engine's own.
 [[nodiscard]] std::expected<void, std::string> webview2_disable_builtin_error_page(
     PlatformWebview& view);
-// handler is called once for every completed top-level navigation, with the
-// webview's life as its own.
+// handler is called once for every completed top-level navigation, on the
+// main thread, and lives as long as the webview; view lives as long too, so
+// the handler may keep a reference to it.
 [[nodiscard]] std::expected<void, std::string> webview2_add_navigation_completed(
     PlatformWebview& view, NavigationCompletedHandler handler);
 // Shows html as the page, with an opaque origin as a page shown from a

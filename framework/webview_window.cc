@@ -64,6 +64,17 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, PlatformWebview
     p->loading_engine_error_page =
         p->engine_error_page_for && uri != nullptr && *p->engine_error_page_for == uri;
     p->engine_error_page_for.reset();
+    p->started_uri = uri != nullptr ? uri : "";
+    return;
+  }
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    // A load to a port the engine refuses (a well-known port of another
+    // protocol) ends in an empty page without any load-failed.
+    const char* uri = webkit_web_view_get_uri(view);
+    if (!p->failure_status && uri != nullptr && std::string_view(uri) == "about:blank" &&
+        p->started_uri != "about:blank") {
+      p->failure_status = kWebErrorCannotConnect;
+    }
     return;
   }
   // A new document has none of the old one's event listeners.

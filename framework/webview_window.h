@@ -1,7 +1,8 @@
 // Webview windows: a GtkWindow holding one WebKitWebView, both known by the
-// same label. GTK-free, so that the shell's own code can include it. Every
-// function here runs on the main thread (assert_main_thread); workers reach
-// a window through run_on_main_and_wait with its label.
+// same label. GTK-free, so that the shell's own code can include it. The
+// builder record may be filled on any thread; everything that touches a
+// window runs on the main thread (assert_main_thread), and workers reach a
+// window through run_on_main_and_wait with its label.
 #pragma once
 
 #include <cstdint>

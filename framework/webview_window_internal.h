@@ -40,6 +40,8 @@ struct PlatformWebview {
   // more to report.
   std::optional<std::string> engine_error_page_for;
   bool loading_engine_error_page = false;
+  // The address the navigation under way started with.
+  std::string started_uri;
   // The events that the main frame's document (or one of its frames) has
   // been admitted to listen to, with the page's listener ids: only such
   // pages are sent an event's payload.

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   openssl ca-certificates iproute2 util-linux
   xvfb openbox x11-utils xdotool imagemagick
+  fonts-noto-color-emoji
   dbus dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
   clang-16 libc++-16-dev libc++abi-16-dev
   libclang-rt-16-dev

@@ -1,13 +1,15 @@
 // Percent-encoding: https://url.spec.whatwg.org/#percent-encoded-bytes
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace platform::url_detail {
 
-// The percent-encode sets, each a superset of the one before it (the
-// fragment set excepted, which only extends the C0 control set).
+// The percent-encode sets. Each holds the C0 control set; from the query set
+// on, each also holds the one before it (special-query and path both build
+// on the query set).
 enum class EncodeSet : uint8_t {
   C0Control,     // https://url.spec.whatwg.org/#c0-control-percent-encode-set
   Fragment,      // https://url.spec.whatwg.org/#fragment-percent-encode-set

@@ -10,13 +10,13 @@
 namespace platform {
 
 enum class UrlError : uint8_t {
-  InvalidScheme,
-  MissingSchemeNonRelativeUrl,
-  InvalidCredentials,
-  InvalidHost,
-  InvalidPort,
+  InvalidScheme,                // not given: an input without a scheme is read as relative
+  MissingSchemeNonRelativeUrl,  // no scheme, and no base (or an opaque one) to resolve against
+  InvalidCredentials,           // user information with no host after it
+  InvalidHost,                  // a forbidden code point in the host
+  InvalidPort,                  // not digits, or above 65535
   Failure,
-  HostMissing,    // a special URL, or user information, with no host after it
+  HostMissing,    // a special URL with an empty host, or a port with no host before it
   InvalidIpv4,    // a host that ends in a number but is no IPv4 address
   InvalidIpv6,    // a bracketed host that is no IPv6 address
   InvalidDomain,  // the host failed domain to ASCII (IDNA)

@@ -1,7 +1,10 @@
 // https://url.spec.whatwg.org/#concept-basic-url-parser, without a state
 // override: the shell parses whole addresses and never sets components.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/url/host_parser.h"
 #include "platform/url/percent_encoding.h"
@@ -146,6 +149,7 @@ class Parser {
         return scheme(c);
       case State::NoScheme:
         return no_scheme(c);
+      // https://url.spec.whatwg.org/#special-relative-or-authority-state
       case State::SpecialRelativeOrAuthority:
         if (c == '/' && remaining_starts_with('/')) {
           state_ = State::SpecialAuthorityIgnoreSlashes;
@@ -155,6 +159,7 @@ class Parser {
           --pointer_;
         }
         return std::nullopt;
+      // https://url.spec.whatwg.org/#path-or-authority-state
       case State::PathOrAuthority:
         if (c == '/') {
           state_ = State::Authority;
@@ -169,6 +174,7 @@ class Parser {
       case State::RelativeSlash:
         relative_slash(c);
         return std::nullopt;
+      // https://url.spec.whatwg.org/#special-authority-slashes-state
       case State::SpecialAuthoritySlashes:
         state_ = State::SpecialAuthorityIgnoreSlashes;
         if (c == '/' && remaining_starts_with('/')) {
@@ -177,6 +183,7 @@ class Parser {
           --pointer_;
         }
         return std::nullopt;
+      // https://url.spec.whatwg.org/#special-authority-ignore-slashes-state
       case State::SpecialAuthorityIgnoreSlashes:
         if (c != '/' && c != '\\') {
           state_ = State::Authority;
@@ -209,6 +216,7 @@ class Parser {
       case State::Query:
         query(c);
         return std::nullopt;
+      // https://url.spec.whatwg.org/#fragment-state
       case State::Fragment:
         if (c != kEof) encode_run(*url_.fragment, input_.size(), EncodeSet::Fragment);
         return std::nullopt;

@@ -51,8 +51,8 @@ class ChannelWindow final : public CallingWindow {
 
 }  // namespace
 
-framework::AccessCheck make_access_check(const manifest::AppContext& context) {
-  return [&context](std::string_view key, const framework::CallingPage& page) {
+framework::AccessCheck make_access_check(std::shared_ptr<const manifest::AppContext> context) {
+  return [context = std::move(context)](std::string_view key, const framework::CallingPage& page) {
     // The grants look at scheme, host and port: the origin is all they need.
     std::optional<platform::Url> origin;
     if (!page.is_local) {
@@ -65,7 +65,7 @@ framework::AccessCheck make_access_check(const manifest::AppContext& context) {
         .window_label = page.window_label,
         .webview_label = page.webview_label,
     };
-    return manifest::command_admitted(context.grants, context.has_app_manifest, key, calling);
+    return manifest::command_admitted(context->grants, context->has_app_manifest, key, calling);
   };
 }
 

@@ -3,14 +3,16 @@
 // shell's dispatcher as CommandCall.
 #pragma once
 
+#include <memory>
+
 #include "framework/invoke.h"
 #include "manifest/app_context.h"
 
 namespace shell {
 
-// The check reads `context`'s grants, so `context` must outlive it (start-up
-// keeps the context for the whole run).
-[[nodiscard]] framework::AccessCheck make_access_check(const manifest::AppContext& context);
+// The check over `context`'s grants, which it keeps.
+[[nodiscard]] framework::AccessCheck make_access_check(
+    std::shared_ptr<const manifest::AppContext> context);
 
 // The invoke handler: the call as a CommandCall to dispatch_app_command, with
 // the framework's worker pool for asynchronous commands. Main thread.

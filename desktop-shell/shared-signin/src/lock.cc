@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stop_token>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -117,8 +118,13 @@ std::expected<DeviceLock, LockError> DeviceLock::acquire(const SigninDir& dir,
       [[maybe_unused]] ssize_t written = write(fd, pid.data(), pid.size());
       auto held = std::make_unique<Held>(std::move(*dir_fd), fd);
       Held* state = held.get();
-      held->keep_alive = std::jthread(
-          [state, keep_alive](std::stop_token stop) { state->keep_fresh(stop, keep_alive); });
+      try {
+        held->keep_alive = std::jthread(
+            [state, keep_alive](std::stop_token stop) { state->keep_fresh(stop, keep_alive); });
+      } catch (const std::system_error&) {
+        // Without a thread the lock is still held; its file just ages from
+        // now, as a holder's file does that never refreshes it.
+      }
       return DeviceLock(dir.path / kLockName, std::move(held));
     }
     if (errno != EEXIST) return std::unexpected(io_error("device lock", errno));

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "desktop-shell/shared-signin/src/text.h"
@@ -43,15 +44,20 @@ using ItemList = std::unique_ptr<GList, ItemListFree>;
 // of ours would never fire: a thread does the cancelling.
 class Deadline {
  public:
-  explicit Deadline(std::chrono::milliseconds timeout)
-      : cancellable_(g_cancellable_new()), watcher_([this, timeout] { watch(timeout); }) {}
+  explicit Deadline(std::chrono::milliseconds timeout) : cancellable_(g_cancellable_new()) {
+    try {
+      watcher_ = std::thread([this, timeout] { watch(timeout); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the calls then run on the service's own limits.
+    }
+  }
   ~Deadline() {
     {
       std::lock_guard lock(mutex_);
       done_ = true;
     }
     wake_.notify_one();
-    watcher_.join();
+    if (watcher_.joinable()) watcher_.join();
   }
   Deadline(const Deadline&) = delete;
   Deadline& operator=(const Deadline&) = delete;

@@ -47,8 +47,10 @@ struct Options {
   bool maximized = false;
   std::vector<std::string> init_scripts;
   std::vector<std::string> global_scripts;
-  bool offline = false;       // show an HTML page of its own on a failed load
-  std::string offline_retry;  // the offline page goes there once it has loaded
+  bool offline = false;              // show an HTML page of its own on a failed load
+  std::string offline_retry;         // the offline page goes there once it has loaded
+  bool try_bad_builds = false;       // after the main window: builds that must fail
+  bool cleanup_from_worker = false;  // after the first navigation: app_exit_cleanup on a thread
   int close_after_navs = 0;
   int exit_code_after_navs = -1;
   std::map<std::string, std::string> assets;
@@ -58,9 +60,6 @@ struct Options {
   int then_navigate_after_ms = -1;  // after the first navigation: wait, then open then_url
   std::string then_url;
 };
-
-// For worker threads, which must not hold on to it past the run.
-framework::App* g_app = nullptr;
 
 void line(const std::string& text) {
   std::fputs(text.c_str(), stdout);
@@ -112,6 +111,16 @@ void on_navigation(framework::App& app, const Options& o, const std::string& lab
       (void)framework::webview2_navigate_to_string(v, html);
     });
   }
+  if (label == "second" && navs == 1) {
+    // By now "main" may be gone (--close-after-navs 1): workers find windows
+    // by label and learn so.
+    std::thread([] {
+      auto current = framework::with_webview_window("main", [](framework::WebviewWindow& main) {
+        return framework::webview_current_url(main);
+      });
+      line(current ? "lookup main found" : "lookup main " + current.error());
+    }).detach();
+  }
   if (label == "main" && o.second_window_after_navs > 0 && navs == o.second_window_after_navs) {
     auto opened = open_window(app, o, "second", o.second_window_url, false);
     if (!opened) line("error " + opened.error());
@@ -130,16 +139,18 @@ void on_navigation(framework::App& app, const Options& o, const std::string& lab
   if (label == "main" && o.then_navigate_after_ms >= 0 && navs == 1) {
     std::thread([&o] {
       std::this_thread::sleep_for(std::chrono::milliseconds(o.then_navigate_after_ms));
-      (void)framework::run_on_main_and_wait([&o] {
-        auto* main = framework::app_get_webview_window(*g_app, "main");
-        if (main == nullptr) return;
-        auto navigated = framework::webview_navigate(*main, o.then_url);
-        if (!navigated) line("error " + navigated.error());
+      auto navigated = framework::with_webview_window("main", [&o](framework::WebviewWindow& main) {
+        return framework::webview_navigate(main, o.then_url);
       });
+      if (!navigated) line("error " + navigated.error());
+      if (navigated && !*navigated) line("error " + navigated->error());
     }).detach();
   }
   if (label == "main" && o.close_after_navs > 0 && navs == o.close_after_navs && w) {
     framework::window_close(*w);
+  }
+  if (label == "main" && o.cleanup_from_worker && navs == 1) {
+    std::thread([] { framework::app_exit_cleanup(); }).detach();
   }
   if (label == "main" && o.exit_code_after_navs >= 0 && navs == 1) {
     std::thread([code = o.exit_code_after_navs] {
@@ -211,6 +222,10 @@ int main(int argc, char** argv) {
       o.offline = true;
     else if (a == "--offline-retry")
       o.offline_retry = next();
+    else if (a == "--try-bad-builds")
+      o.try_bad_builds = true;
+    else if (a == "--cleanup-from-worker")
+      o.cleanup_from_worker = true;
     else if (a == "--local")
       o.local = true;
     else if (a == "--close-after-navs")
@@ -247,11 +262,23 @@ int main(int argc, char** argv) {
   options.global_scripts.emplace_back(kReportScript);
   for (const auto& s : o.global_scripts) options.global_scripts.push_back(s);
   options.setup = [&o](framework::App& app) -> std::expected<void, std::string> {
-    g_app = &app;
     std::string plugins;
     for (const auto& p : framework::app_plugins(app)) plugins += (plugins.empty() ? "" : ",") + p;
     line("plugins " + plugins);
-    return open_window(app, o, o.label, o.url, o.local);
+    auto opened = open_window(app, o, o.label, o.url, o.local);
+    if (!opened || !o.try_bad_builds) return opened;
+    const std::pair<std::string, std::string> kBad[] = {
+        {o.label, o.url},               // the label is in use
+        {"", o.url},                    // no label
+        {"with space", o.url},          // a character outside the label alphabet
+        {"fresh", "not a url at all"},  // no absolute address
+    };
+    for (const auto& [label, url] : kBad) {
+      auto built = open_window(app, o, label, url, false);
+      line("bad-build " + (built ? std::string("built") : built.error()));
+    }
+    line("windows " + std::to_string(framework::app_window_labels(app).size()));
+    return opened;
   };
   auto code = framework::app_run(std::move(options));
   if (!code) {

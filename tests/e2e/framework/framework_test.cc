@@ -132,6 +132,24 @@ TEST(FrameworkWindow, OpensThePageMaximisedWithItsTitleAndTheDefaultIcon) {
   EXPECT_TRUE(shot) << shot.error();
 }
 
+TEST(FrameworkWindow, RefusesALabelInUseOrOutsideTheAlphabetAndAnAddressThatIsNoUrl) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto probe = start_probe({"--try-bad-builds", server->url("/framework/title.html")});
+  ASSERT_TRUE(probe);
+  ASSERT_TRUE(probe->wait_for_output(Stream::Out, "windows ", kLoad)) << probe->out();
+  const std::string out = probe->out();
+  EXPECT_NE(out.find("bad-build a window with label `main` already exists\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("bad-build window label `` is not made of"), std::string::npos) << out;
+  EXPECT_NE(out.find("bad-build window label `with space` is not made of"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("bad-build `not a url at all` is not an absolute URL\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("bad-build built"), std::string::npos) << out;
+  EXPECT_NE(out.find("windows 1\n"), std::string::npos) << out;
+}
+
 TEST(FrameworkScripts, InitScriptRunsFirstInTheTopFrameOnlyAndGlobalScriptsInEveryFrame) {
   auto server = start_server();
   ASSERT_TRUE(server);
@@ -210,6 +228,17 @@ TEST(FrameworkFailedLoads, ARefusedConnectionReports12AndAPageFromAStringTakesIt
   EXPECT_EQ(*retried, "nav main success=1 status=0 url=" + retry);
 }
 
+TEST(FrameworkFailedLoads, APortTheEngineRefusesReports12) {
+  // The engine shows an empty page for a well-known port of another
+  // protocol, without saying that the load failed.
+  auto probe =
+      start_probe({"--offline", "https://" + std::string(build_settings::kPanelHost) + ":9/"});
+  ASSERT_TRUE(probe);
+  auto nav = wait_for_nav(*probe, "main");
+  ASSERT_TRUE(nav) << probe->out();
+  EXPECT_NE(nav->find("success=0 status=12 "), std::string::npos) << *nav;
+}
+
 TEST(FrameworkFailedLoads, AnUnknownHostReports13) {
   auto probe = start_probe({"--offline", "https://unlisted.invalid/"});
   ASSERT_TRUE(probe);
@@ -243,6 +272,17 @@ TEST(FrameworkFailedLoads, TheEnginesOwnErrorPageIsNoNavigationOfItsOwn) {
   auto second = wait_for_nav(*probe, "main", 1);
   ASSERT_TRUE(second) << probe->out();
   EXPECT_EQ(*second, "nav main success=1 status=0 url=" + next);
+}
+
+TEST(FrameworkFailedLoads, ACertificateForAnotherNameReports1) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  // localhost reaches the server, but its certificate does not name it.
+  auto probe = start_probe({"--offline", "https://localhost/framework/title.html"});
+  ASSERT_TRUE(probe);
+  auto nav = wait_for_nav(*probe, "main");
+  ASSERT_TRUE(nav) << probe->out();
+  EXPECT_NE(nav->find("success=0 status=1 "), std::string::npos) << *nav;
 }
 
 TEST(FrameworkFailedLoads, AnHttpErrorAnswerIsASuccessfulNavigation) {
@@ -330,7 +370,21 @@ TEST(FrameworkLifecycle, AnExitRequestFromAWorkerEndsWithItsCode) {
   EXPECT_EQ(exit->code, 3);
 }
 
-TEST(FrameworkLifecycle, FocusMovesToANewWindowAndBack) {
+TEST(FrameworkLifecycle, ExitCleanupFromAWorkerClosesEveryWindowAndTheAppEndsWithZero) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto probe =
+      start_probe({"--cleanup-from-worker", "--second-window-after-navs", "1",
+                   server->url("/framework/title.html"), server->url("/framework/title.html")});
+  ASSERT_TRUE(probe);
+  auto exit = probe->wait_for_exit(kLoad);
+  ASSERT_TRUE(exit) << probe->out();
+  EXPECT_EQ(exit->code, 0);
+  // Both windows were open when the worker asked.
+  EXPECT_NE(probe->out().find("built second\n"), std::string::npos) << probe->out();
+}
+
+TEST(FrameworkLifecycle, FocusMovesToANewWindow) {
   auto server = start_server();
   ASSERT_TRUE(server);
   auto probe = start_probe({"--second-window-after-navs", "1", server->url("/framework/title.html"),
@@ -349,6 +403,9 @@ TEST(FrameworkLifecycle, ClosingOneOfTwoWindowsKeepsTheAppRunning) {
                             "--close-after-navs", "1", server->url("/framework/title.html")});
   ASSERT_TRUE(probe);
   ASSERT_TRUE(wait_for_nav(*probe, "second")) << probe->out();
+  EXPECT_TRUE(
+      probe->wait_for_output(Stream::Out, "lookup main no window with label `main`\n", kLoad))
+      << probe->out();
   EXPECT_TRUE(probe->running());
   EXPECT_EQ(probe->out().find("exit "), std::string::npos) << probe->out();
 }

@@ -22,25 +22,18 @@
 #include "build_settings.h"
 #include "tests/e2e/support/sandbox_env.h"
 #include "tests/e2e/support/screenshot.h"
+#include "tests/e2e/support/start_server.h"
 #include "tests/e2e/support/test_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using e2e::ServerOptions;
+using e2e::start_server;
 using e2e::TestServer;
 using e2e::Tls;
 
 constexpr int kUntrustedPort = 8443;
-
-std::unique_ptr<TestServer> start_server(ServerOptions options = {}) {
-  auto server = TestServer::start(std::move(options));
-  if (!server) {
-    ADD_FAILURE() << server.error();
-    return nullptr;
-  }
-  return std::move(*server);
-}
 
 struct CurlFetch {
   CURLcode code = CURLE_OK;

@@ -36,6 +36,32 @@ class SsoCalls : public ::testing::Test {
     }
   }
 
+  struct TimedTicket {
+    std::expected<std::string, NetError> ticket;
+    Clock::duration took;
+  };
+  TimedTicket ticket_after(const ScriptedResponse& response) {
+    server_->script(kTicketPath, response);
+    auto start = Clock::now();
+    auto ticket = request_ticket(client_, "access-secret");
+    return {std::move(ticket), Clock::now() - start};
+  }
+
+  // A server that answers the ticket call but must never be spoken to.
+  void expect_refused_before_http(int port, e2e::Tls tls) {
+    e2e::ServerOptions options;
+    options.port = port;
+    options.tls = tls;
+    auto other = signin_test::start_server(options);
+    ASSERT_TRUE(other);
+    other->script(kTicketPath, json_reply(200, kTicketReply));
+    client_.origin = other->origin();
+    auto ticket = request_ticket(client_, "access-secret");
+    ASSERT_FALSE(ticket);
+    EXPECT_EQ(ticket.error(), NetError::Unavailable);
+    EXPECT_TRUE(other->requests().empty());
+  }
+
   std::unique_ptr<e2e::TestServer> server_;
   SsoClient client_ = sso_client();
 };
@@ -178,10 +204,7 @@ TEST_F(SsoCalls, TheTicketIsUsedExactlyAsSent) {
 TEST_F(SsoCalls, ALateHeadIsUnavailableAfterEightSeconds) {
   ScriptedResponse response = json_reply(200, kTicketReply);
   response.head_delay = 12s;
-  server_->script(kTicketPath, response);
-  auto start = Clock::now();
-  auto ticket = request_ticket(client_, "access-secret");
-  auto took = Clock::now() - start;
+  auto [ticket, took] = ticket_after(response);
   ASSERT_FALSE(ticket);
   EXPECT_EQ(ticket.error(), NetError::Unavailable);
   EXPECT_GE(took, 8s);
@@ -192,10 +215,7 @@ TEST_F(SsoCalls, ALateBodyIsABadReplyAfterAFreshEightSeconds) {
   ScriptedResponse response = json_reply(200, kTicketReply);
   response.head_delay = 4s;
   response.body_delay = 12s;
-  server_->script(kTicketPath, response);
-  auto start = Clock::now();
-  auto ticket = request_ticket(client_, "access-secret");
-  auto took = Clock::now() - start;
+  auto [ticket, took] = ticket_after(response);
   ASSERT_FALSE(ticket);
   EXPECT_EQ(ticket.error(), NetError::BadReply);
   EXPECT_GE(took, 12s);
@@ -206,9 +226,7 @@ TEST_F(SsoCalls, ASlowHeadAndASlowBodyEachWithinTheirLimitPass) {
   ScriptedResponse response = json_reply(200, kTicketReply);
   response.head_delay = 5s;
   response.body_delay = 5s;
-  server_->script(kTicketPath, response);
-  auto ticket = request_ticket(client_, "access-secret");
-  ASSERT_TRUE(ticket) << "the body's limit must start with the body";
+  EXPECT_TRUE(ticket_after(response).ticket) << "the body's limit must start with the body";
 }
 
 TEST_F(SsoCalls, AnEndlessBodyIsCutAtTheCap) {
@@ -232,32 +250,10 @@ TEST_F(SsoCalls, ABodyJustUnderTheCapIsRead) {
 }
 
 TEST_F(SsoCalls, AnUntrustedCertificateIsRefused) {
-  e2e::ServerOptions options;
-  options.port = 8443;
-  options.tls = e2e::Tls::Untrusted;
-  auto untrusted = signin_test::start_server(options);
-  ASSERT_TRUE(untrusted);
-  untrusted->script(kTicketPath, json_reply(200, kTicketReply));
-  client_.origin = untrusted->origin();
-  auto ticket = request_ticket(client_, "access-secret");
-  ASSERT_FALSE(ticket);
-  EXPECT_EQ(ticket.error(), NetError::Unavailable);
-  EXPECT_TRUE(untrusted->requests().empty());
+  expect_refused_before_http(8443, e2e::Tls::Untrusted);
 }
 
-TEST_F(SsoCalls, PlainHttpIsNeverSpoken) {
-  e2e::ServerOptions options;
-  options.port = 8080;
-  options.tls = e2e::Tls::None;
-  auto plain = signin_test::start_server(options);
-  ASSERT_TRUE(plain);
-  plain->script(kTicketPath, json_reply(200, kTicketReply));
-  client_.origin = plain->origin();
-  auto ticket = request_ticket(client_, "access-secret");
-  ASSERT_FALSE(ticket);
-  EXPECT_EQ(ticket.error(), NetError::Unavailable);
-  EXPECT_TRUE(plain->requests().empty());
-}
+TEST_F(SsoCalls, PlainHttpIsNeverSpoken) { expect_refused_before_http(8080, e2e::Tls::None); }
 
 TEST_F(SsoCalls, NoServerIsUnavailableAtOnce) {
   server_->stop();

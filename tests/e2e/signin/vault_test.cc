@@ -22,6 +22,14 @@ class SigninVault : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(vault_delete(key_));
+    ::testing::internal::CaptureStderr();
+  }
+  // The vault layer prints nothing, least of all what it stores.
+  void TearDown() override {
+    std::string err = ::testing::internal::GetCapturedStderr();
+    for (const char* secret : {"rt-", "user-"}) {
+      EXPECT_EQ(err.find(secret), std::string::npos) << err;
+    }
   }
   VaultKey key_ = shared_vault_key();
 };
@@ -104,12 +112,7 @@ TEST_F(SigninVault, ALockedKeyringIsAFailureNeverNoRecord) {
 // before GLib has connected to anything.
 TEST(SigninVaultNoBus, EveryOperationFailsPromptly) {
   ASSERT_EQ(setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvel-no-bus", 1), 0);
-  VaultKey key = shared_vault_key();
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(read_shared_record(key));
-  EXPECT_FALSE(vault_write(key, valid_record_text()));
-  EXPECT_FALSE(vault_delete(key));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  signin_test::expect_vault_fails_promptly();
 }
 
 }  // namespace

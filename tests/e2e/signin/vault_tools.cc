@@ -2,6 +2,10 @@
 
 #include <libsecret/secret.h>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+
 namespace signin_test {
 namespace {
 
@@ -57,6 +61,15 @@ bool lock_default_collection() {
   g_object_unref(collection);
   g_object_unref(service);
   return locked == 1;
+}
+
+void expect_vault_fails_promptly() {
+  shared_signin::VaultKey key = shared_signin::shared_vault_key();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(shared_signin::read_shared_record(key));
+  EXPECT_FALSE(shared_signin::vault_write(key, valid_record_text()));
+  EXPECT_FALSE(shared_signin::vault_delete(key));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 std::string valid_record_text(std::string_view user_id, std::string_view token) {

@@ -19,6 +19,9 @@ namespace signin_test {
 // Locks the default collection through the Secret Service.
 [[nodiscard]] bool lock_default_collection();
 
+// Read, write and delete all fail, and within a few seconds.
+void expect_vault_fails_promptly();
+
 // A record text that meets every rule.
 [[nodiscard]] std::string valid_record_text(std::string_view user_id = "user-1",
                                             std::string_view token = "rt-0123456789abcdef");

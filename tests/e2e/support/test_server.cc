@@ -135,6 +135,12 @@ std::expected<std::unique_ptr<TestServer>, std::string> TestServer::start(Server
   // The library owns and deletes the pool it is given.
   server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   server.set_keep_alive_timeout(kKeepAliveSeconds);
+  // The library's default adds SO_REUSEPORT, with which a second server on
+  // the same port silently takes half of the connections.
+  server.set_socket_options([](socket_t sock) {
+    const int on = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  });
   TestServer* raw = self.get();
   const auto handler = [raw](const httplib::Request& request, httplib::Response& response) {
     raw->handle(request, response);

@@ -40,13 +40,13 @@ using Clock = std::chrono::steady_clock;
 [[nodiscard]] std::optional<std::string> find_header(const Headers& headers, std::string_view name);
 
 struct RecordedRequest {
-  std::string method;  // "GET", "POST", ... ("HEAD" too)
-  std::string path;    // as sent, percent-encoding kept, without the query
-  std::string query;   // raw text after '?', empty when there is none
-  Headers headers;     // as received, in order
-  std::string body;
+  std::string method{};  // "GET", "POST", ... ("HEAD" too)
+  std::string path{};    // as sent, percent-encoding kept, without the query
+  std::string query{};   // raw text after '?', empty when there is none
+  Headers headers{};     // as received, in order
+  std::string body{};
   int port = 0;  // the server's port it came to
-  Clock::time_point at;
+  Clock::time_point at{};
 
   [[nodiscard]] std::optional<std::string> header(std::string_view name) const {
     return find_header(headers, name);
@@ -66,9 +66,9 @@ struct Report {
 // body at once.
 struct ScriptedResponse {
   int status = 200;
-  std::string body;
+  std::string body{};
   std::string content_type = "application/json";
-  Headers headers;  // extra response headers
+  Headers headers{};  // extra response headers
   // Before the status line goes out (a slow or hanging server).
   std::chrono::milliseconds head_delay{0};
   // Between the head and the first byte of the body.

@@ -139,7 +139,7 @@ SsoClient sso_client() {
 std::expected<SsoResponse, NetError> sso_post(SsoClient& client, std::string_view path,
                                               const std::string& body,
                                               const std::optional<std::string>& authorization) {
-  SsoClient::Impl& impl = client.impl();
+  SsoClient::Impl& impl = *client.impl_;
   CURL* easy = impl.easy.get();
   std::string url = client.origin + std::string(path);
 

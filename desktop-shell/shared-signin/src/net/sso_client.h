@@ -36,10 +36,12 @@ class SsoClient {
   [[nodiscard]] bool fallback() const;
 
   struct Impl;
-  Impl& impl() { return *impl_; }
 
  private:
   friend SsoClient sso_client();
+  friend std::expected<SsoResponse, NetError> sso_post(SsoClient&, std::string_view,
+                                                       const std::string&,
+                                                       const std::optional<std::string>&);
   explicit SsoClient(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

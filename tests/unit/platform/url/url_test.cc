@@ -57,8 +57,10 @@ TEST(UrlParse, HostTexts) {
       {"https://0177.0.0.01/", "127.0.0.1"},
       {"https://[0:0:0:0:0:0:0:1]/", "[::1]"},
       {"https://[::FFFF:127.0.0.1]/", "[::ffff:7f00:1]"},
-      {"https://[1:0:0:2:0:0:0:3]/", "[1:0:0:2::3]"},  // the longer zero run is compressed
-      {"sc://Mixed.Case/", "Mixed.Case"},              // opaque hosts keep their case
+      {"https://[1:0:0:2:0:0:0:3]/", "[1:0:0:2::3]"},       // the longer zero run is compressed
+      {"https://[1:0:0:2:0:0:3:4]/", "[1::2:0:0:3:4]"},     // of two as long, the first
+      {"https://[1:0:2:3:4:5:6:7]/", "[1:0:2:3:4:5:6:7]"},  // a single zero stays
+      {"sc://Mixed.Case/", "Mixed.Case"},                   // opaque hosts keep their case
       {"file://LOCALHOST/etc", ""},
       {"about:blank", std::nullopt},
   };
@@ -209,6 +211,10 @@ TEST(UrlParse, CleansInputAndEncodes) {
       {"sc://a/?'", "sc://a/?'"},  // only special URLs encode ' in the query
       {"https://a.example/\xFF\xC3", "https://a.example/%EF%BF%BD%EF%BF%BD"},
       {"https://a.example/\xED\xA0\x80", "https://a.example/%EF%BF%BD%EF%BF%BD%EF%BF%BD"},
+      // The decoder's replacement: one U+FFFD per maximal broken sequence.
+      {"https://a.example/\xF0\x90\x80x", "https://a.example/%EF%BF%BDx"},
+      {"https://a.example/\xC0\x80", "https://a.example/%EF%BF%BD%EF%BF%BD"},
+      {"https://a.example/\xE2\x82\xE2\x82\xAC", "https://a.example/%EF%BF%BD%E2%82%AC"},
       {"web+x:/.//p", "web+x:/.//p"},  // "/." keeps the empty first segment from being a host
       {"file:///C|/x", "file:///C:/x"},
   };

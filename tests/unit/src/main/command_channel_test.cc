@@ -25,8 +25,7 @@ class CommandChannelTest : public ::testing::Test {
   void SetUp() override {
     auto context = manifest::build_app_context(assets::embedded_asset_table());
     ASSERT_TRUE(context.has_value()) << context.error();
-    context_ = std::move(*context);
-    check_ = make_access_check(context_);
+    check_ = make_access_check(std::make_shared<const manifest::AppContext>(std::move(*context)));
   }
 
   std::string route(std::string_view key, std::string_view origin, std::string_view label) {
@@ -38,7 +37,6 @@ class CommandChannelTest : public ::testing::Test {
     return "handler";
   }
 
-  manifest::AppContext context_;
   framework::AccessCheck check_;
 };
 

@@ -1,0 +1,166 @@
+// Start-up cost of the shell against the bare engine, in one run inside the
+// test sandbox:
+//
+//   tests/e2e/sandbox/run-in-sandbox build/bench/startup/startup_bench [RUNS]
+//
+// Both programs open the same panel page from the sandbox's HTTPS server,
+// alternately (which one goes first swaps every round), RUNS rounds after
+// one warm-up round each (default 9). Time is from just before the process
+// is started to its first load FINISHED: the bare engine reports that moment
+// itself; for the shell it is when the page's load-event report reaches the
+// server, which comes a loopback round trip before FINISHED, so any error
+// favours neither side by more than that. Memory is the resident set of the
+// UI process at that moment (the engine's web and network processes are
+// the same program in both and are not counted). Prints medians and ratios;
+// the goal is at most 1.10 in time and 1.05 in memory.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "build_settings.h"
+#include "tests/e2e/support/child_process.h"
+#include "tests/e2e/support/test_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+  double load_ms = 0;
+  long rss_kib = 0;
+};
+
+const std::string kPanelAddress =
+    "https://" + std::string(build_settings::kPanelHost) + "/app/lerimont?standalone=1&sv=1.0.0.8";
+
+// The shell sets both WebKit switches itself where they are unset; the bare
+// engine gets them from here, so that both render the same way.
+const std::vector<std::pair<std::string, std::optional<std::string>>> kBareEnv = {
+    {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}};
+const std::vector<std::pair<std::string, std::optional<std::string>>> kShellEnv = {
+    {"WEBKIT_DISABLE_DMABUF_RENDERER", std::nullopt},
+    {"WEBKIT_DISABLE_COMPOSITING_MODE", std::nullopt},
+    {"LANG", "C.UTF-8"},
+    {"LANGUAGE", std::nullopt},
+    {"LC_ALL", std::nullopt}};
+
+long resident_kib(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+std::optional<Sample> run_shell(e2e::TestServer& server) {
+  server.clear_records();
+  const auto start = Clock::now();
+  auto child = e2e::Child::start({.argv = {ORVEL_SHELL_PATH}, .env = kShellEnv, .echo = false});
+  if (!child) {
+    std::fprintf(stderr, "shell: %s\n", child.error().c_str());
+    return std::nullopt;
+  }
+  auto report = server.wait_for_report("bench-loaded", 60s);
+  if (!report) {
+    std::fprintf(stderr, "shell: the page did not load\n%s", (*child)->err().c_str());
+    return std::nullopt;
+  }
+  Sample sample{ms_between(start, report->request.at), resident_kib((*child)->pid())};
+  (*child)->end();
+  return sample;
+}
+
+std::optional<Sample> run_bare(e2e::TestServer& server) {
+  server.clear_records();
+  const auto start = Clock::now();
+  auto child = e2e::Child::start(
+      {.argv = {BARE_ENGINE_PATH, kPanelAddress}, .env = kBareEnv, .echo = false});
+  if (!child) {
+    std::fprintf(stderr, "bare engine: %s\n", child.error().c_str());
+    return std::nullopt;
+  }
+  if (!(*child)->wait_for_output(e2e::Stream::Out, "\n", 60s)) {
+    std::fprintf(stderr, "bare engine: no load\n%s", (*child)->err().c_str());
+    return std::nullopt;
+  }
+  // bare_engine load_ms=<ms> monotonic_ns=<ns> rss_kib=<KiB> success=<0|1>
+  const std::string line = (*child)->out();
+  long long monotonic_ns = 0;
+  long rss = 0;
+  int success = 0;
+  double load_ms = 0;
+  if (std::sscanf(line.c_str(), "bare_engine load_ms=%lf monotonic_ns=%lld rss_kib=%ld success=%d",
+                  &load_ms, &monotonic_ns, &rss, &success) != 4 ||
+      success != 1) {
+    std::fprintf(stderr, "bare engine: %s", line.c_str());
+    return std::nullopt;
+  }
+  // steady_clock is CLOCK_MONOTONIC, the clock the bare engine printed.
+  const Clock::time_point finished{std::chrono::nanoseconds(monotonic_ns)};
+  (void)(*child)->wait_for_exit(10s);
+  (*child)->end();
+  return Sample{ms_between(start, finished), rss};
+}
+
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  e2e::ServerOptions options;
+  options.pages_dir = ORVEL_BENCH_PAGES_DIR;
+  auto server = e2e::TestServer::start(options);
+  if (!server) {
+    std::fprintf(stderr, "server: %s (run this inside tests/e2e/sandbox/run-in-sandbox)\n",
+                 server.error().c_str());
+    return 2;
+  }
+
+  // Warm-up: the first start of each fills the file-system caches.
+  if (!run_shell(**server) || !run_bare(**server)) return 1;
+
+  std::vector<double> shell_ms, bare_ms, shell_kib, bare_kib;
+  for (int round = 0; round < runs; ++round) {
+    std::optional<Sample> shell, bare;
+    if (round % 2 == 0) {
+      shell = run_shell(**server);
+      bare = run_bare(**server);
+    } else {
+      bare = run_bare(**server);
+      shell = run_shell(**server);
+    }
+    if (!shell || !bare) return 1;
+    std::printf("round %d: shell %.1f ms %ld KiB, bare engine %.1f ms %ld KiB\n", round + 1,
+                shell->load_ms, shell->rss_kib, bare->load_ms, bare->rss_kib);
+    shell_ms.push_back(shell->load_ms);
+    bare_ms.push_back(bare->load_ms);
+    shell_kib.push_back(static_cast<double>(shell->rss_kib));
+    bare_kib.push_back(static_cast<double>(bare->rss_kib));
+  }
+
+  const double time_ratio = median(shell_ms) / median(bare_ms);
+  const double memory_ratio = median(shell_kib) / median(bare_kib);
+  std::printf(
+      "median time to first load: shell %.1f ms, bare engine %.1f ms, ratio %.3f (goal <= 1.10)\n",
+      median(shell_ms), median(bare_ms), time_ratio);
+  std::printf(
+      "median resident memory after the load: shell %.0f KiB, bare engine %.0f KiB, ratio %.3f "
+      "(goal <= 1.05)\n",
+      median(shell_kib), median(bare_kib), memory_ratio);
+  return 0;
+}

@@ -1,0 +1,369 @@
+// The shell as the user starts it, in real windows: the main window opens the
+// start address maximised with its title and globals, and the offline page
+// takes the place of every failed load of its top-level page.
+#include <gtk/gtk.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "build_settings.h"
+#include "tests/e2e/support/child_process.h"
+#include "tests/e2e/support/screenshot.h"
+#include "tests/e2e/support/test_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::Child;
+using e2e::ChildOptions;
+using e2e::TestServer;
+
+using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+const std::string kPanelHost(build_settings::kPanelHost);
+const std::string kPanelAddress = "https://" + kPanelHost + "/app/lerimont?standalone=1&sv=1.0.0.8";
+constexpr std::string_view kEnglishTitle = "Markets & Quantitative Finance";
+constexpr std::string_view kPersianTitle = "پایانهٔ بازار و تحلیلِ کمّی";
+
+std::unique_ptr<TestServer> start_server(e2e::ServerOptions options = {}) {
+  options.pages_dir = ORVEL_SHELL_E2E_PAGES_DIR;
+  auto server = TestServer::start(std::move(options));
+  if (!server) {
+    ADD_FAILURE() << server.error();
+    return nullptr;
+  }
+  return std::move(*server);
+}
+
+// An English user interface unless a test says otherwise, and no WebKit
+// switches of the caller's.
+EnvChanges shell_env(EnvChanges extra = {}) {
+  EnvChanges env = {{"LANGUAGE", std::nullopt},
+                    {"LC_ALL", std::nullopt},
+                    {"LC_MESSAGES", std::nullopt},
+                    {"LANG", "C.UTF-8"},
+                    {"WEBKIT_DISABLE_DMABUF_RENDERER", std::nullopt},
+                    {"WEBKIT_DISABLE_COMPOSITING_MODE", std::nullopt}};
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+std::unique_ptr<Child> start_shell(std::vector<std::string> args = {},
+                                   EnvChanges env = shell_env()) {
+  ChildOptions options;
+  options.argv = {ORVEL_SHELL_PATH};
+  options.argv.insert(options.argv.end(), args.begin(), args.end());
+  options.env = std::move(env);
+  auto child = Child::start(std::move(options));
+  if (!child) {
+    ADD_FAILURE() << child.error();
+    return nullptr;
+  }
+  return std::move(*child);
+}
+
+std::string run(std::vector<std::string> argv) {
+  auto result = e2e::run_to_end({.argv = std::move(argv), .echo = false}, 10s);
+  if (!result) return "";
+  return result->out;
+}
+
+// The shell's visible top-level window, once it is mapped.
+std::optional<std::string> find_window(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::istringstream ids(
+        run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}));
+    std::string id;
+    if (ids >> id) return id;
+    std::this_thread::sleep_for(100ms);  // polling the X server: there is no event to await
+  }
+  return std::nullopt;
+}
+
+// The page's visible text, taken the way a user would: select all, copy,
+// and read the clipboard.
+std::string copy_page_text(const std::string& window) {
+  (void)run({"xdotool", "windowactivate", "--sync", window});
+  (void)run({"xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+c"});
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  gchar* text = gtk_clipboard_wait_for_text(clipboard);
+  std::string out = text != nullptr ? text : "";
+  g_free(text);
+  return out;
+}
+
+// What the server heard, for failure messages.
+std::string heard(const TestServer& server) {
+  std::string out;
+  for (const auto& request : server.requests()) {
+    out += request.method + " " + request.path + "?" + request.query + " (port " +
+           std::to_string(request.port) + ")\n";
+  }
+  return out.empty() ? "no request" : out;
+}
+
+bool wait_for_page_text(const std::string& window, std::string_view needle,
+                        std::chrono::milliseconds timeout, std::string* last = nullptr) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::string text;
+  while (std::chrono::steady_clock::now() < deadline) {
+    text = copy_page_text(window);
+    if (text.find(needle) != std::string::npos) break;
+    std::this_thread::sleep_for(200ms);
+  }
+  if (last != nullptr) *last = text;
+  return text.find(needle) != std::string::npos;
+}
+
+// A picture of what the user sees: the selection that copy_page_text made
+// is cleared by a click on an empty spot first (away from the left edge,
+// where a right-to-left page has its scroll bar).
+void take_clean_screenshot(const std::string& window, std::string_view name) {
+  (void)run({"xdotool", "mousemove", "--window", window, "300", "300", "click", "1"});
+  std::this_thread::sleep_for(500ms);  // the engine repaints in its own time
+  auto shot = e2e::take_screenshot(name);
+  EXPECT_TRUE(shot) << shot.error();
+}
+
+// The processes the shell started (the engine's web and network processes).
+std::vector<pid_t> children_of(pid_t parent) {
+  std::vector<pid_t> children;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent) children.push_back(pid);
+  }
+  return children;
+}
+
+std::map<std::string, std::string> environ_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+  std::map<std::string, std::string> env;
+  for (std::string entry; std::getline(in, entry, '\0');) {
+    const size_t eq = entry.find('=');
+    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  return env;
+}
+
+class ShellWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // For the clipboard only; the test shows no window of its own.
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display";
+  }
+};
+
+TEST_F(ShellWindow, OpensTheStartAddressMaximisedWithItsTitleAndGlobals) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto shell = start_shell();
+  ASSERT_TRUE(shell);
+
+  auto loaded = server->wait_for_report("panel-loaded", 60s);
+  ASSERT_TRUE(loaded) << heard(*server);
+  EXPECT_EQ(*platform::json_string(loaded->body, "href"), kPanelAddress);
+  EXPECT_EQ(platform::json_bool(loaded->body, "defined_before_page"), true);
+  EXPECT_EQ(*platform::json_string(loaded->body, "panel_url"), kPanelAddress);
+  // No "reg" program here, so no installer language.
+  EXPECT_EQ(*platform::json_string(loaded->body, "boot_lang"), "");
+
+  auto frame = server->wait_for_report("frame-loaded", 30s);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(platform::json_bool(frame->body, "has_panel_url"), false);
+  EXPECT_EQ(platform::json_bool(frame->body, "has_boot_lang"), false);
+
+  auto window = find_window(shell->pid(), 30s);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(run({"xdotool", "getwindowname", *window}), std::string(kEnglishTitle) + "\n");
+  const std::string state = run({"xprop", "-id", *window, "_NET_WM_STATE"});
+  EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << state;
+  EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << state;
+
+  take_clean_screenshot(*window, "shell-main-window");
+  EXPECT_TRUE(wait_for_page_text(*window, "lerimont test panel", 10s));
+}
+
+TEST_F(ShellWindow, PersianUserInterfaceGivesThePersianTitle) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto shell = start_shell({}, shell_env({{"LANG", "fa_IR.UTF-8"}}));
+  ASSERT_TRUE(shell);
+  ASSERT_TRUE(server->wait_for_report("panel-loaded", 60s)) << heard(*server);
+  auto window = find_window(shell->pid(), 30s);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(run({"xdotool", "getwindowname", *window}), std::string(kPersianTitle) + "\n");
+}
+
+TEST_F(ShellWindow, PersianOfflinePageCarriesThePersianTitle) {
+  auto shell = start_shell({}, shell_env({{"LANGUAGE", "fa:en"}}));
+  ASSERT_TRUE(shell);
+  auto window = find_window(shell->pid(), 60s);
+  ASSERT_TRUE(window);
+  std::string text;
+  ASSERT_TRUE(wait_for_page_text(*window, "error 12", 30s, &text)) << text;
+  EXPECT_NE(text.find(kPersianTitle), std::string::npos) << text;
+  EXPECT_EQ(text.find(kEnglishTitle), std::string::npos) << text;
+  take_clean_screenshot(*window, "shell-offline-page-persian");
+}
+
+TEST_F(ShellWindow, OpensAStartAddressGivenAsFirstArgumentAsWritten) {
+  auto server = start_server({.port = 8443});
+  ASSERT_TRUE(server);
+  std::string upper_host = kPanelHost;
+  for (char& c : upper_host) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string argument = "HTTPS://" + upper_host + ":8443/app/lerimont?from=arg#top";
+  auto shell = start_shell({argument});
+  ASSERT_TRUE(shell);
+
+  auto loaded = server->wait_for_report("panel-loaded", 60s);
+  ASSERT_TRUE(loaded) << heard(*server);
+  EXPECT_EQ(*platform::json_string(loaded->body, "href"),
+            "https://" + kPanelHost + ":8443/app/lerimont?from=arg#top");
+  // The page is told the address exactly as it was given.
+  EXPECT_EQ(*platform::json_string(loaded->body, "panel_url"), argument);
+}
+
+TEST_F(ShellWindow, AStartAddressWithCharactersThatNeedQuotingReachesThePageUnchanged) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  // A double quote, a backslash, a line separator and a script end tag: each
+  // would break the init script if it were written into it unquoted.
+  const std::string argument =
+      "https://" + kPanelHost + "/app/lerimont?q=\"a\\b\u2028</script>&r=1";
+  auto shell = start_shell({argument});
+  ASSERT_TRUE(shell);
+  auto loaded = server->wait_for_report("panel-loaded", 60s);
+  ASSERT_TRUE(loaded) << heard(*server);
+  EXPECT_EQ(*platform::json_string(loaded->body, "panel_url"), argument);
+  EXPECT_EQ(platform::json_bool(loaded->body, "defined_before_page"), true);
+}
+
+TEST_F(ShellWindow, SetsTheWebkitDefaultsOnlyWhereUnset) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto shell = start_shell({}, shell_env({{"WEBKIT_DISABLE_DMABUF_RENDERER", ""}}));
+  ASSERT_TRUE(shell);
+  ASSERT_TRUE(server->wait_for_report("panel-loaded", 60s)) << heard(*server);
+
+  // The engine's processes inherit the shell's environment as start-up left it.
+  const auto children = children_of(shell->pid());
+  ASSERT_FALSE(children.empty());
+  for (pid_t child : children) {
+    SCOPED_TRACE(child);
+    const auto env = environ_of(child);
+    ASSERT_TRUE(env.contains("WEBKIT_DISABLE_DMABUF_RENDERER"));
+    EXPECT_EQ(env.at("WEBKIT_DISABLE_DMABUF_RENDERER"), "");
+    ASSERT_TRUE(env.contains("WEBKIT_DISABLE_COMPOSITING_MODE"));
+    EXPECT_EQ(env.at("WEBKIT_DISABLE_COMPOSITING_MODE"), "1");
+  }
+}
+
+TEST_F(ShellWindow, OfflinePageWhileThePanelHostRefusesAndItsRetryReachesTheStartAddress) {
+  auto shell = start_shell();  // nothing listens on the panel host yet
+  ASSERT_TRUE(shell);
+  auto window = find_window(shell->pid(), 60s);
+  ASSERT_TRUE(window);
+  std::string text;
+  ASSERT_TRUE(wait_for_page_text(*window, "error 12", 30s, &text)) << text;
+  EXPECT_NE(text.find("The Orvel server cannot be reached."), std::string::npos) << text;
+  EXPECT_NE(text.find(kEnglishTitle), std::string::npos) << text;
+  take_clean_screenshot(*window, "shell-offline-page");
+
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  const auto up = std::chrono::steady_clock::now();
+  auto retried = server->wait_for_request("/app/lerimont", 15s);
+  ASSERT_TRUE(retried);
+  // The page retries every 10 s, so at most that long after the host is back.
+  EXPECT_LE(retried->at - up, 10500ms);
+  EXPECT_EQ(retried->query, "standalone=1&sv=1.0.0.8");
+  auto loaded = server->wait_for_report("panel-loaded", 30s);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(*platform::json_string(loaded->body, "href"), kPanelAddress);
+}
+
+TEST_F(ShellWindow, OfflinePageRetryButtonGoesBackAtOnce) {
+  auto shell = start_shell();
+  ASSERT_TRUE(shell);
+  auto window = find_window(shell->pid(), 60s);
+  ASSERT_TRUE(window);
+  std::string text;
+  ASSERT_TRUE(wait_for_page_text(*window, "error 12", 30s, &text)) << text;
+  const auto shown = std::chrono::steady_clock::now();
+
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  // The button is the page's only focusable element.
+  (void)run({"xdotool", "key", "--clearmodifiers", "Tab", "Return"});
+  const auto pressed = std::chrono::steady_clock::now();
+  auto retried = server->wait_for_request("/app/lerimont", 15s);
+  ASSERT_TRUE(retried);
+  // Well before the page's own 10-second retry could have fired.
+  EXPECT_LE(retried->at - pressed, 3s);
+  EXPECT_LE(pressed - shown, 5s);
+  ASSERT_TRUE(server->wait_for_report("panel-loaded", 30s));
+}
+
+TEST_F(ShellWindow, OfflinePageNamesAnUntrustedCertificate) {
+  auto server = start_server({.tls = e2e::Tls::Untrusted});
+  ASSERT_TRUE(server);
+  auto shell = start_shell();
+  ASSERT_TRUE(shell);
+  auto window = find_window(shell->pid(), 60s);
+  ASSERT_TRUE(window);
+  std::string text;
+  EXPECT_TRUE(wait_for_page_text(*window, "error 5", 30s, &text)) << text;
+  EXPECT_TRUE(server->requests().empty());
+}
+
+// The panel page moves the window on to `target` after it has loaded; that
+// load fails and the offline page names `status`. Its retry goes back to the
+// start address, not to the address that failed.
+void expect_offline_page_after_the_panel_goes_to(const std::string& target,
+                                                 std::string_view status) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  const std::string start = "https://" + kPanelHost + "/app/lerimont?go=" + target;
+  auto shell = start_shell({start});
+  ASSERT_TRUE(shell);
+  ASSERT_TRUE(server->wait_for_report("panel-loaded", 60s)) << heard(*server);
+  auto window = find_window(shell->pid(), 30s);
+  ASSERT_TRUE(window);
+  std::string text;
+  EXPECT_TRUE(wait_for_page_text(*window, "error " + std::string(status), 30s, &text)) << text;
+
+  server->clear_records();
+  auto again = server->wait_for_report("panel-loaded", 15s);
+  ASSERT_TRUE(again) << heard(*server);
+  EXPECT_EQ(*platform::json_string(again->body, "href"), start);
+}
+
+TEST_F(ShellWindow, OfflinePageAfterThePanelNavigatesToAnUnknownHost) {
+  expect_offline_page_after_the_panel_goes_to("https://unlisted.invalid/", "13");
+}
+
+TEST_F(ShellWindow, OfflinePageAfterThePanelNavigatesToARefusingPort) {
+  expect_offline_page_after_the_panel_goes_to("https://" + kPanelHost + ":8444/", "12");
+}
+
+}  // namespace
