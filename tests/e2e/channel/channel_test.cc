@@ -257,3 +257,48 @@ TEST(CommandChannel, ACallWithoutTheRunsKeyRunsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::unique_ptr<Child> start_local_probe(const std::string& label) {
+  e2e::ChildOptions options;
+  options.argv = {LOCAL_PAGE_PROBE, label, std::string(build_settings::kPanelHost)};
+  options.env = {{"WEBKIT_DISABLE_DMABUF_RENDERER", "1"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}};
+  auto child = Child::start(std::move(options));
+  if (!child) {
+    ADD_FAILURE() << child.error();
+    return nullptr;
+  }
+  return std::move(*child);
+}
+
+TEST(CommandChannel, ALocalPageCallsTheCommandsGrantedToLocalPages) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto probe = start_local_probe("main");
+  ASSERT_TRUE(probe);
+  auto report = server->wait_for_report("local-main", kReport);
+  ASSERT_TRUE(report) << probe->out();
+  // A real tuple origin, which the grant for local pages admits.
+  EXPECT_EQ(report->body["origin"], "lerimont://localhost");
+  EXPECT_EQ(result(*report, "identifier"),
+            (Json{{"ok", true}, {"value", "io.orvel.desktop.lerimont"}}));
+  // Past the grants; the readiness command itself wants the panel's page.
+  EXPECT_EQ(result(*report, "ready"),
+            (Json{{"ok", false}, {"error", "ready: not the application's own page"}}));
+}
+
+TEST(CommandChannel, AWindowWithAnUngrantedLabelCanCallNothing) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto probe = start_local_probe("orvel-game");
+  ASSERT_TRUE(probe);
+  auto report = server->wait_for_report("local-orvel-game", kReport);
+  ASSERT_TRUE(report) << probe->out();
+  EXPECT_EQ(result(*report, "identifier"),
+            (Json{{"ok", false}, {"error", "Command plugin:app|identifier not allowed by ACL"}}));
+  EXPECT_EQ(result(*report, "ready"),
+            (Json{{"ok", false}, {"error", "Command orvel_app_ready not allowed by ACL"}}));
+}
+
+}  // namespace
