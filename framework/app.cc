@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "framework/app_internal.h"
+#include "framework/channel/ipc_scheme.h"
 #include "framework/compat.h"
 #include "framework/local_scheme.h"
 #include "framework/main_thread.h"
@@ -62,6 +63,7 @@ App* g_running_app = nullptr;
       webkit_web_context_new_with_website_data_manager(manager.get()));
   if (!context) return std::unexpected("the web context cannot be made");
   register_local_scheme(context.get(), &app.options.asset_lookup);
+  register_ipc_scheme(context.get());
   return context;
 }
 
@@ -104,6 +106,7 @@ std::expected<int, std::string> app_run(AppOptions options) {
   auto app = std::make_unique<App>();
   app->options = std::move(options);
   for (auto name : kCorePlugins) app->plugins.emplace_back(name);
+  app->page_scripts = page_scripts_with_key(app->options.global_scripts, app->options.invoke_key);
   if (app->options.default_window_icon) {
     auto icon = make_icon(*app->options.default_window_icon);
     if (!icon) return std::unexpected(icon.error());
@@ -128,6 +131,8 @@ std::expected<int, std::string> app_run(AppOptions options) {
   app.reset();
   return code;
 }
+
+App* running_app() noexcept { return g_running_app; }
 
 const std::vector<std::string>& app_plugins(const App& app) { return app.plugins; }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/invoke.h"
 #include "framework/main_thread.h"
 #include "framework/state_registry.h"
 
@@ -49,13 +50,27 @@ struct AppOptions {
   // windows' own init scripts.
   std::vector<std::string> global_scripts;
   SetupHook setup;
-  // The command handler and its access check join these options with the
-  // command channel.
+  // What the app plugin answers for the application's name and version.
+  std::string name;
+  std::string version;
+  // The command channel. The invoke key is this run's secret between the
+  // framework and its pages; it reaches a page only inside the start-up
+  // script text built from global_scripts, where the framework puts it in
+  // place of the token kInvokeKeyToken. Without a key, an access check and
+  // a handler, pages can call nothing.
+  std::string invoke_key;
+  AccessCheck access_check;
+  InvokeHandler invoke_handler;
 };
 
-// The core plugins, registered by name in this order; there is no tray.
+// In a global script, stands for this run's invoke key as a script string
+// literal.
+inline constexpr std::string_view kInvokeKeyToken = "__LERIMONT_INVOKE_KEY__";
+
+// The core plugins, registered in this order under the names that their
+// commands' keys carry ("plugin:window|inner_size"); there is no tray.
 inline constexpr std::array<std::string_view, 9> kCorePlugins = {
-    "paths", "events", "windows", "webviews", "app", "resources", "images", "menus", "channel",
+    "path", "event", "window", "webview", "app", "resources", "image", "menu", "channel",
 };
 
 // Builds the application and runs its event loop on the calling thread (the

@@ -4,11 +4,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/app.h"
+#include "framework/events.h"
 #include "framework/gobject_ptr.h"
 #include "framework/state_registry.h"
 
@@ -27,6 +30,9 @@ class App {
   ~App();
 
   AppOptions options;
+  // The global scripts as every page gets them: the invoke key in place of
+  // its token.
+  std::vector<std::string> page_scripts;
   std::vector<std::string> plugins;
   StateRegistry state;
   // One web context for the process: every window shares its network
@@ -39,7 +45,13 @@ class App {
   std::vector<std::unique_ptr<WebviewWindow>> windows;
   int exit_code = 0;
   bool exiting = false;
+  // Native event listeners by id, with the event each listens to.
+  std::map<EventListenerId, std::pair<std::string, EventHandler>> event_listeners;
+  EventListenerId next_event_listener = 1;
 };
+
+// Main thread only: the application of the running event loop, or nullptr.
+[[nodiscard]] App* running_app() noexcept;
 
 // Takes the new window into the registry.
 void app_add_window(App& app, std::unique_ptr<WebviewWindow> window);

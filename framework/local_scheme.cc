@@ -8,6 +8,7 @@
 
 #include "framework/compat.h"
 #include "framework/gobject_ptr.h"
+#include "framework/scheme_response.h"
 #include "framework/webview_window.h"
 
 namespace framework {
@@ -30,18 +31,8 @@ constexpr std::array kContentTypes = {
 
 void finish(WebKitURISchemeRequest* request, int status, std::string_view content_type,
             std::string body) noexcept {
-  auto owned = std::make_unique<std::string>(std::move(body));
-  GBytesPtr bytes(g_bytes_new_with_free_func(
-      owned->data(), owned->size(),
-      [](gpointer p) { const std::unique_ptr<std::string> text(static_cast<std::string*>(p)); },
-      owned.get()));
-  owned.release();
-  const auto size = static_cast<gint64>(g_bytes_get_size(bytes.get()));
-  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
-  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
-  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
   const std::string type(content_type);
-  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  auto response = make_scheme_response(std::move(body), status, type.c_str());
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 

@@ -77,6 +77,8 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, PlatformWebview
     }
     return;
   }
+  // A new document has none of the old one's event listeners.
+  if (event == WEBKIT_LOAD_COMMITTED) p->page_event_listeners.clear();
   if (event != WEBKIT_LOAD_FINISHED) return;
   if (std::exchange(p->loading_engine_error_page, false)) return;
   // FINISHED follows a failure too: report the navigation once, with the
@@ -225,7 +227,7 @@ std::expected<WebviewWindow*, std::string> webview_window_build(WebviewWindowBui
   w->content_manager.reset(webkit_user_content_manager_new());
   // The global scripts come first: the window's own init scripts may use
   // what they define.
-  for (const auto& script : app.options.global_scripts) {
+  for (const auto& script : app.page_scripts) {
     UserScriptPtr user_script(
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));

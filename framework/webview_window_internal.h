@@ -4,9 +4,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/gobject_ptr.h"
@@ -39,6 +42,10 @@ struct PlatformWebview {
   bool loading_engine_error_page = false;
   // The address the navigation under way started with.
   std::string started_uri;
+  // The events that the main frame's document (or one of its frames) has
+  // been admitted to listen to, with the page's listener ids: only such
+  // pages are sent an event's payload.
+  std::set<std::pair<std::string, std::int64_t>, std::less<>> page_event_listeners;
 };
 
 class WebviewWindow {

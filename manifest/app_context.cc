@@ -1,5 +1,7 @@
 #include "manifest/app_context.h"
 
+#include "assets/embedded/global_api_script.h"
+
 namespace manifest {
 
 std::expected<AppContext, std::string> build_app_context(assets::EmbeddedAssetTable assets) {
@@ -16,9 +18,9 @@ std::expected<AppContext, std::string> build_app_context(assets::EmbeddedAssetTa
       .catalog = std::move(catalog),
       .grants = std::move(*grants),
       .has_app_manifest = true,
-      // Holds the framework's page-side interface once the framework ships
-      // one; until then pages get no interface rather than a stand-in.
-      .global_scripts = {},
+      // The framework's page-side interface; the framework puts the run's
+      // invoke key into it when it builds each page's start-up script.
+      .global_scripts = {std::string(assets::embedded::global_api_script)},
   };
 }
 

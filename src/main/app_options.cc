@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "src/main/command_channel.h"
 #include "src/main/setup_app.h"
 
 namespace shell {
@@ -25,6 +26,10 @@ framework::AppOptions make_app_options(manifest::AppContext context, StartParams
     return assets::assets_get(shared->asset_table, path);
   };
   options.global_scripts = shared->global_scripts;
+  options.name = shared->identity.product_name.value_or(shared->identity.package_name);
+  options.version = platform::semver_format(shared->identity.version);
+  options.access_check = make_access_check(shared);
+  options.invoke_handler = handle_invocation;
   options.setup = [params = std::move(params), key = installer_key_config(*shared)](
                       framework::App& app) { return setup_app(app, params, key); };
   return options;

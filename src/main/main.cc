@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
 
   framework::AppOptions options =
       shell::make_app_options(build_manifest_on_big_stack(), std::move(params));
+  options.invoke_key = std::move(*invoke_key);
   auto code = framework::app_run(std::move(options));
   if (!code) shell::fail_unrecoverable("error while running orvel desktop shell: " + code.error());
   return *code;

@@ -1,0 +1,39 @@
+// The access check of the command channel, for one call that passed the
+// transport's checks (which drop calls without this run's invoke key):
+// local or remote page, the grants, then where the call goes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "framework/invoke.h"
+
+namespace framework {
+
+// Refused, with the text the page gets; nothing runs.
+struct RouteRefused {
+  std::string text;
+};
+// To the named plugin's command.
+struct RouteToPlugin {
+  std::string_view plugin;
+  std::string_view command;
+};
+// To the application's invoke handler.
+struct RouteToHandler {};
+using IpcRoute = std::variant<RouteRefused, RouteToPlugin, RouteToHandler>;
+
+// True for an origin of the local-page scheme ("lerimont://localhost").
+[[nodiscard]] bool is_local_page_origin(std::string_view origin) noexcept;
+
+// `key` is the exact text the page called, `origin` the calling frame's.
+// There is no channel-data fetch command to exempt: this framework has no
+// channels, so every call is checked.
+[[nodiscard]] IpcRoute ipc_handle_message(std::string_view key, std::string_view origin,
+                                          std::string_view window_label,
+                                          std::string_view webview_label, const AccessCheck& check,
+                                          const std::function<bool(std::string_view)>& has_plugin);
+
+}  // namespace framework

@@ -1,0 +1,97 @@
+#include "framework/events.h"
+
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/app_internal.h"
+#include "framework/main_thread.h"
+#include "framework/webview_window_internal.h"
+
+namespace framework {
+namespace {
+
+bool listens(const PlatformWebview& p, std::string_view name) {
+  auto it = p.page_event_listeners.lower_bound(std::pair<std::string, std::int64_t>(
+      std::string(name), std::numeric_limits<std::int64_t>::min()));
+  return it != p.page_event_listeners.end() && it->first == name;
+}
+
+// Main thread. `only` empty: every webview.
+void deliver(std::string name, const platform::Json& payload, const std::string& only) {
+  App* app = running_app();
+  if (app == nullptr) return;
+  // Evaluated in the main frame only: sub-frames never see an event's data.
+  const std::string script = "window.__LERIMONT__&&window.__LERIMONT__.__emit(" +
+                             platform::json_write(platform::Json(name)) + "," +
+                             platform::json_write(payload) + ")";
+  for (const auto& w : app->windows) {
+    if (!only.empty() && w->label != only) continue;
+    if (!listens(w->platform, name)) continue;
+    webkit_web_view_evaluate_javascript(w->platform.view, script.c_str(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  }
+  // A handler may add or remove listeners; call a copy.
+  std::vector<EventHandler> handlers;
+  for (const auto& [id, entry] : app->event_listeners) {
+    if (entry.first == name) handlers.push_back(entry.second);
+  }
+  for (const auto& handler : handlers) handler(name, payload);
+}
+
+std::expected<void, std::string> emit(std::string_view label, std::string_view name,
+                                      platform::Json payload) {
+  if (!is_valid_event_name(name)) return std::unexpected(invalid_event_name_text(name));
+  if (is_main_thread()) {
+    deliver(std::string(name), payload, std::string(label));
+    return {};
+  }
+  const bool queued = run_on_main([name = std::string(name), payload = std::move(payload),
+                                   label = std::string(label)] { deliver(name, payload, label); });
+  if (!queued) return std::unexpected("event loop is not running");
+  return {};
+}
+
+}  // namespace
+
+bool is_valid_event_name(std::string_view name) noexcept {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const bool ok = g_ascii_isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string invalid_event_name_text(std::string_view name) {
+  return "invalid event name `" + std::string(name) +
+         "`: only letters, digits, `-`, `/`, `:` and `_` are allowed";
+}
+
+std::expected<EventListenerId, std::string> event_listen(App& app, std::string_view name,
+                                                         EventHandler handler) {
+  assert_main_thread();
+  if (!is_valid_event_name(name)) return std::unexpected(invalid_event_name_text(name));
+  const EventListenerId id = app.next_event_listener++;
+  app.event_listeners.emplace(id, std::pair(std::string(name), std::move(handler)));
+  return id;
+}
+
+void event_unlisten(App& app, EventListenerId id) {
+  assert_main_thread();
+  app.event_listeners.erase(id);
+}
+
+std::expected<void, std::string> event_emit_all(std::string_view name, platform::Json payload) {
+  return emit({}, name, std::move(payload));
+}
+
+std::expected<void, std::string> event_emit_to(std::string_view label, std::string_view name,
+                                               platform::Json payload) {
+  if (label.empty()) return std::unexpected("an event needs a target label");
+  return emit(label, name, std::move(payload));
+}
+
+}  // namespace framework

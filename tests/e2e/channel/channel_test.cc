@@ -1,0 +1,304 @@
+// Pages of the real shell's main window call commands through the command
+// channel: what the grants admit runs and answers, everything else gets the
+// refusal text, and a call without the run's key runs nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "build_settings.h"
+#include "platform/json/json.h"
+#include "tests/e2e/support/child_process.h"
+#include "tests/e2e/support/test_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::Child;
+using e2e::TestServer;
+using platform::Json;
+
+constexpr auto kReport = 45s;
+const std::string kPanel = "https://" + std::string(build_settings::kPanelHost);
+
+std::unique_ptr<TestServer> start_server(e2e::ServerOptions options = {}) {
+  auto server = TestServer::start(std::move(options));
+  if (!server) {
+    ADD_FAILURE() << server.error();
+    return nullptr;
+  }
+  return std::move(*server);
+}
+
+// "which" and "spd-say" that record each run, one line per run with the
+// arguments separated by the unit separator, first on PATH.
+class FakeSpeech {
+ public:
+  FakeSpeech() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "channel-fakes-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir_ = pattern;
+    write("which", "[ -x '" + dir_ + "/'\"$1\" ]\n");
+    write("spd-say", "exit 0\n");
+  }
+  ~FakeSpeech() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  FakeSpeech(const FakeSpeech&) = delete;
+  FakeSpeech& operator=(const FakeSpeech&) = delete;
+
+  [[nodiscard]] std::string path() const {
+    const char* old = std::getenv("PATH");
+    return dir_ + ":" + (old != nullptr ? old : "/usr/bin:/bin");
+  }
+
+  [[nodiscard]] std::vector<std::string> runs() const {
+    std::ifstream in(dir_ + "/runs.log", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      std::string line = all.substr(start, end - start);
+      for (char& c : line) {
+        if (c == '\037') c = ' ';
+      }
+      lines.push_back(std::move(line));
+    }
+    return lines;
+  }
+
+  // Bounded: the speaking run is started without being waited for.
+  [[nodiscard]] std::vector<std::string> wait_for_runs(std::size_t count) const {
+    for (int i = 0; i < 100 && runs().size() < count; ++i) std::this_thread::sleep_for(100ms);
+    return runs();
+  }
+
+ private:
+  void write(const std::string& name, const std::string& body) {
+    const std::string file = dir_ + "/" + name;
+    {
+      std::ofstream out(file);
+      out << "#!/bin/sh\n{ printf '%s' '" << name
+          << "'; for a in \"$@\"; do printf '\\037%s' \"$a\"; done; printf '\\n'; } >> '" << dir_
+          << "/runs.log'\n"
+          << body;
+    }
+    chmod(file.c_str(), 0755);
+  }
+
+  std::string dir_;
+};
+
+std::unique_ptr<Child> start_shell(const std::string& address, const FakeSpeech* fakes = nullptr) {
+  e2e::ChildOptions options;
+  options.argv = {ORVEL_SHELL_PATH, address};
+  options.env = {{"ORVEL_SHARED_SIGNIN", "0"}, {"LANG", "C.UTF-8"}};
+  if (fakes != nullptr) options.env.emplace_back("PATH", fakes->path());
+  auto child = Child::start(std::move(options));
+  if (!child) {
+    ADD_FAILURE() << child.error();
+    return nullptr;
+  }
+  return std::move(*child);
+}
+
+const Json& result(const e2e::Report& report, std::string_view command) {
+  static const Json kMissing = Json{{"missing", true}};
+  const Json* results = platform::json_member(report.body, "results");
+  if (results == nullptr) return kMissing;
+  const Json* r = platform::json_member(*results, command);
+  return r != nullptr ? *r : kMissing;
+}
+
+Json error(std::string_view text) {
+  return Json{{"ok", false}, {"error", text}, {"type", "string"}};
+}
+Json value(Json v) { return Json{{"ok", true}, {"value", std::move(v)}}; }
+
+TEST(CommandChannel, ThePanelPageCallsGrantedCommandsAndReadsEveryRefusal) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto shell = start_shell(kPanel + "/channel/calls.html");
+  ASSERT_TRUE(shell);
+  auto report = server->wait_for_report("calls", kReport);
+  ASSERT_TRUE(report) << shell->out();
+  EXPECT_EQ(platform::json_write(report->body["origin"]), "\"" + kPanel + "\"");
+
+  EXPECT_EQ(result(*report, "orvel_app_ready"), value(nullptr));
+  for (std::string_view name : {"kesu_devtools", "kesu_private_window", "kesu_set_options"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(result(*report, name), error("Command " + std::string(name) + " not found"));
+  }
+  EXPECT_EQ(result(*report, "plugin:tray|new"), error("plugin tray not found"));
+  EXPECT_EQ(result(*report, "plugin:window|close"),
+            error("Command plugin:window|close not allowed by ACL"));
+  EXPECT_EQ(result(*report, "Orvel_app_ready"),
+            error("Command Orvel_app_ready not allowed by ACL"));
+  EXPECT_EQ(result(*report, "orvel_app_ready "),
+            error("Command orvel_app_ready  not allowed by ACL"));
+  EXPECT_EQ(result(*report, "orvel_app_readyy"),
+            error("Command orvel_app_readyy not allowed by ACL"));
+  // The window's size is the webview's, as the page itself measures it.
+  EXPECT_EQ(result(*report, "plugin:window|inner_size"), value(report->body["inner"]));
+  EXPECT_EQ(result(*report, "plugin:window|title"), value("Markets & Quantitative Finance"));
+  EXPECT_EQ(result(*report, "plugin:window|is_maximized"), value(true));
+  EXPECT_EQ(result(*report, "plugin:app|identifier"), value("io.orvel.desktop.lerimont"));
+  EXPECT_EQ(result(*report, "plugin:app|version"), value("1.0.0"));
+  EXPECT_EQ(result(*report, "plugin:app|supports_multiple_windows"), value(true));
+  EXPECT_TRUE(result(*report, "plugin:app|toolkit_version")["value"].is_string());
+  EXPECT_EQ(result(*report, "plugin:path|join"), value("a/c"));
+  EXPECT_EQ(result(*report, "plugin:webview|get_all_webviews"),
+            value(Json::array({Json{{"label", "main"}, {"windowLabel", "main"}}})));
+  EXPECT_EQ(result(*report, "plugin:webview|internal_toggle_devtools"),
+            error("the developer tools are not available in this build"));
+  EXPECT_EQ(result(*report, "plugin:image|new"),
+            error("plugin:image|new: the image plugin is not available in this shell"));
+  EXPECT_EQ(result(*report, "plugin:menu|new"),
+            error("plugin:menu|new: the menu plugin is not available in this shell"));
+  EXPECT_EQ(result(*report, "plugin:resources|close"), error("resource not found"));
+  EXPECT_EQ(result(*report, "event"), (Json{{"n", 7}}));
+  EXPECT_EQ(result(*report, "badEvent"),
+            error("invalid event name `bad name`: only letters, digits, `-`, `/`, `:` and `_` "
+                  "are allowed"));
+}
+
+TEST(CommandChannel, ASubFrameIsJudgedByItsOwnOrigin) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto shell = start_shell(kPanel + "/channel/frames.html");
+  ASSERT_TRUE(shell);
+
+  auto bremastoli = server->wait_for_report("frame-bremastoli", kReport);
+  ASSERT_TRUE(bremastoli) << shell->out();
+  // Admitted by the grants; the readiness command itself wants the panel's
+  // own page.
+  EXPECT_EQ(result(*bremastoli, "ready"),
+            (Json{{"ok", false}, {"error", "ready: not the application's own page"}}));
+  EXPECT_TRUE(result(*bremastoli, "version")["ok"].get<bool>());
+
+  auto evil = server->wait_for_report("frame-evil", kReport);
+  ASSERT_TRUE(evil);
+  EXPECT_EQ(result(*evil, "ready"),
+            (Json{{"ok", false}, {"error", "Command orvel_app_ready not allowed by ACL"}}));
+  EXPECT_EQ(
+      result(*evil, "version"),
+      (Json{{"ok", false}, {"error", "Command plugin:app|toolkit_version not allowed by ACL"}}));
+
+  // A sandboxed frame sends the origin "null": dropped, no answer to read.
+  auto sandboxed = server->wait_for_report("frame-sandboxed", kReport);
+  ASSERT_TRUE(sandboxed);
+  EXPECT_EQ(platform::json_write(sandboxed->body["origin"]), "\"null\"");
+  for (std::string_view command : {"ready", "version"}) {
+    SCOPED_TRACE(command);
+    const Json& r = result(*sandboxed, command);
+    EXPECT_FALSE(r["ok"].get<bool>());
+    EXPECT_TRUE(r["error"].get<std::string>().starts_with("command channel failed")) << r;
+  }
+}
+
+TEST(CommandChannel, ThePanelPageOnAnotherPortIsRefused) {
+  auto server = start_server({.port = 8443});
+  ASSERT_TRUE(server);
+  auto shell = start_shell(kPanel + ":8443/channel/calls.html");
+  ASSERT_TRUE(shell);
+  auto report = server->wait_for_report("calls", kReport);
+  ASSERT_TRUE(report) << shell->out();
+  EXPECT_EQ(report->body["origin"], kPanel + ":8443");
+  EXPECT_EQ(result(*report, "orvel_app_ready"),
+            error("Command orvel_app_ready not allowed by ACL"));
+  EXPECT_EQ(result(*report, "plugin:window|inner_size"),
+            error("Command plugin:window|inner_size not allowed by ACL"));
+}
+
+TEST(CommandChannel, ThePanelPageOverPlainHttpIsRefused) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto plain = start_server({.port = 80, .tls = e2e::Tls::None});
+  ASSERT_TRUE(plain);
+  const std::string http = "http://" + std::string(build_settings::kPanelHost);
+  auto shell = start_shell(kPanel + "/channel/calls.html?goto=" + http + "/channel/calls.html");
+  ASSERT_TRUE(shell);
+  auto report = plain->wait_for_report("calls", kReport);
+  ASSERT_TRUE(report) << shell->out();
+  EXPECT_EQ(report->body["origin"], http);
+  EXPECT_EQ(result(*report, "orvel_app_ready"),
+            error("Command orvel_app_ready not allowed by ACL"));
+}
+
+TEST(CommandChannel, ACallWithoutTheRunsKeyRunsNothing) {
+  FakeSpeech fakes;
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto shell = start_shell(kPanel + "/channel/keys.html", &fakes);
+  ASSERT_TRUE(shell);
+  auto report = server->wait_for_report("keys", kReport);
+  ASSERT_TRUE(report) << shell->out();
+  // Dropped: no answer body, the fetch fails as on a network error.
+  EXPECT_EQ(report->body["noKey"]["ok"], false) << report->body;
+  EXPECT_EQ(report->body["wrongKey"]["ok"], false) << report->body;
+  EXPECT_EQ(report->body["speak"], (Json{{"ok", true}, {"value", nullptr}}));
+  // Only the proper call ran the speech tool: the probe, the cancel, the
+  // speaking.
+  const std::vector<std::string> want = {"which spd-say", "spd-say -C",
+                                         "spd-say -r 0 -- hello e2e"};
+  EXPECT_EQ(fakes.wait_for_runs(3), want);
+  std::this_thread::sleep_for(300ms);  // nothing more may come: no event to await
+  EXPECT_EQ(fakes.runs(), want);
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<Child> start_local_probe(const std::string& label) {
+  e2e::ChildOptions options;
+  options.argv = {LOCAL_PAGE_PROBE, label, std::string(build_settings::kPanelHost)};
+  options.env = {{"WEBKIT_DISABLE_DMABUF_RENDERER", "1"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}};
+  auto child = Child::start(std::move(options));
+  if (!child) {
+    ADD_FAILURE() << child.error();
+    return nullptr;
+  }
+  return std::move(*child);
+}
+
+TEST(CommandChannel, ALocalPageCallsTheCommandsGrantedToLocalPages) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto probe = start_local_probe("main");
+  ASSERT_TRUE(probe);
+  auto report = server->wait_for_report("local-main", kReport);
+  ASSERT_TRUE(report) << probe->out();
+  // A real tuple origin, which the grant for local pages admits.
+  EXPECT_EQ(report->body["origin"], "lerimont://localhost");
+  EXPECT_EQ(result(*report, "identifier"),
+            (Json{{"ok", true}, {"value", "io.orvel.desktop.lerimont"}}));
+  // Past the grants; the readiness command itself wants the panel's page.
+  EXPECT_EQ(result(*report, "ready"),
+            (Json{{"ok", false}, {"error", "ready: not the application's own page"}}));
+}
+
+TEST(CommandChannel, AWindowWithAnUngrantedLabelCanCallNothing) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto probe = start_local_probe("orvel-game");
+  ASSERT_TRUE(probe);
+  auto report = server->wait_for_report("local-orvel-game", kReport);
+  ASSERT_TRUE(report) << probe->out();
+  EXPECT_EQ(result(*report, "identifier"),
+            (Json{{"ok", false}, {"error", "Command plugin:app|identifier not allowed by ACL"}}));
+  EXPECT_EQ(result(*report, "ready"),
+            (Json{{"ok", false}, {"error", "Command orvel_app_ready not allowed by ACL"}}));
+}
+
+}  // namespace
