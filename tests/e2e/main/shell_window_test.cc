@@ -263,6 +263,20 @@ TEST_F(ShellWindow, OpensAStartAddressGivenAsFirstArgumentAsWritten) {
   EXPECT_EQ(*platform::json_string(loaded->body, "panel_url"), argument);
 }
 
+// A launcher that quotes its argument loosely passes spaces or a line feed
+// along; the address is still the panel's, and the window opens it.
+TEST_F(ShellWindow, AStartAddressWithSpacesAroundItStillOpensThePanel) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  const std::string address = "https://" + kPanelHost + "/app/lerimont?from=arg";
+  auto shell = start_shell({" " + address + "\n"});
+  ASSERT_TRUE(shell);
+  auto loaded = server->wait_for_report("panel-loaded", 60s);
+  ASSERT_TRUE(loaded) << heard(*server);
+  EXPECT_EQ(*platform::json_string(loaded->body, "href"), address);
+  EXPECT_EQ(*platform::json_string(loaded->body, "panel_url"), address);
+}
+
 TEST_F(ShellWindow, AStartAddressWithCharactersThatNeedQuotingReachesThePageUnchanged) {
   auto server = start_server();
   ASSERT_TRUE(server);
