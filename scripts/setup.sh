@@ -13,6 +13,7 @@ packages=(
   xvfb openbox x11-utils xdotool imagemagick
   fonts-noto-color-emoji
   dbus dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
+  procps
   clang-16 libc++-16-dev libc++abi-16-dev
   libclang-rt-16-dev
 )

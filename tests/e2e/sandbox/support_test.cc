@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 
 #include "tests/e2e/support/child_process.h"
 #include "tests/e2e/support/fake_programs.h"
+#include "tests/e2e/support/sandbox_env.h"
 #include "tests/e2e/support/start_server.h"
 #include "tests/e2e/support/test_server.h"
 
@@ -306,6 +309,26 @@ TEST(Child, RunsInTheFolderAsked) {
 TEST(Child, AProgramThatDoesNotExistIsAnError) {
   EXPECT_FALSE(e2e::Child::start({.argv = {"/nonexistent/orvel-e2e-program"}}));
   EXPECT_FALSE(e2e::Child::start({}));
+}
+
+TEST(Child, TheProgramIsLookedUpOnTheChildsOwnPath) {
+  const auto sandbox = e2e::sandbox_paths();
+  ASSERT_TRUE(sandbox) << sandbox.error();
+  const std::filesystem::path dir = sandbox->root / "tmp" / "child-path";
+  std::filesystem::create_directories(dir);
+  const auto tool = dir / "orvel-e2e-only-here";
+  {
+    std::ofstream script(tool);
+    script << "#!/bin/sh\necho found\n";
+  }
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+
+  auto found = e2e::run_to_end(
+      {.argv = {"orvel-e2e-only-here"}, .env = {{"PATH", dir.string() + ":/usr/bin:/bin"}}}, 10s);
+  ASSERT_TRUE(found) << found.error();
+  EXPECT_EQ(found->out, "found\n");
+  // And a PATH without the program hides one that this process would find.
+  EXPECT_FALSE(e2e::Child::start({.argv = {"sh"}, .env = {{"PATH", dir.string()}}}));
 }
 
 TEST(Child, WaitsAreBounded) {

@@ -1,9 +1,7 @@
-// The command-line modes run as a program of their own, with the sandbox's
-// keyring and sign-in server: lines, streams, exit codes. The program is the
-// probe that runs only the modes, or the one ORVEL_SIGNIN_CLI names (the
-// shell itself).
-#include <stdlib.h>
-
+// The command-line modes run through the shell's own executable, with the
+// sandbox's keyring and sign-in server: lines, streams, exit codes. (Flags
+// that are not exact matches start the shell as usual; the in-process table
+// covers them.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,11 +17,7 @@ using signin_test::raw_secret;
 
 class CommandLineProcess : public signin_test::SigninFixture {
  protected:
-  static std::string program() {
-    const char* named = std::getenv("ORVEL_SIGNIN_CLI");
-    return named != nullptr && *named != '\0' ? named : ORVEL_SIGNIN_CLI_PROBE;
-  }
-  static bool is_probe() { return program() == ORVEL_SIGNIN_CLI_PROBE; }
+  static std::string program() { return ORVEL_SHELL_EXECUTABLE; }
 
   e2e::RunResult run(std::vector<std::string> flags) {
     e2e::ChildOptions options;
@@ -82,16 +76,6 @@ TEST_F(CommandLineProcess, SignOutWhileTheLockIsHeldExitsTwo) {
   EXPECT_EQ(result.status.code, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "shared sign-in: sign-out failed (busy)\n");
-  EXPECT_TRUE(raw_secret(key_));
-}
-
-TEST_F(CommandLineProcess, AFlagInCapitalsIsNoFlag) {
-  if (!is_probe()) GTEST_SKIP() << "the shell would start as usual";
-  store_valid_record();
-  auto result = run({"--ORVEL-SIGNOUT", "--orvel-signout=now"});
-  EXPECT_EQ(result.status.code, 3);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
   EXPECT_TRUE(raw_secret(key_));
 }
 

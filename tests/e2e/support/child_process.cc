@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <system_error>
 
 extern char** environ;
 
@@ -70,6 +71,30 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
   return out;
 }
 
+// posix_spawnp looks in this process's PATH; a child given a PATH of its
+// own must be looked up in that one, as its shell would.
+std::optional<std::string> program_on_path(const std::string& name,
+                                           const std::vector<std::string>& env_texts) {
+  if (name.find('/') != std::string::npos) return name;
+  std::string path = "/bin:/usr/bin";  // what the C library uses without PATH
+  for (const auto& text : env_texts) {
+    if (text.starts_with("PATH=")) path = text.substr(5);
+  }
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t colon = std::min(path.find(':', start), path.size());
+    const std::string dir = colon == start ? "." : path.substr(start, colon - start);
+    const std::string candidate = dir + "/" + name;
+    std::error_code error;
+    if (access(candidate.c_str(), X_OK) == 0 &&
+        std::filesystem::is_regular_file(candidate, error)) {
+      return candidate;
+    }
+    start = colon + 1;
+  }
+  return std::nullopt;
+}
+
 ExitStatus status_from(int raw) {
   if (WIFSIGNALED(raw)) return {.code = 128 + WTERMSIG(raw), .signal = WTERMSIG(raw)};
   return {.code = WEXITSTATUS(raw), .signal = 0};
@@ -112,8 +137,11 @@ std::expected<std::unique_ptr<Child>, std::string> Child::start(ChildOptions opt
   std::vector<char*> argv = pointers_to(argv_texts);
   std::vector<char*> envp = pointers_to(env_texts);
 
+  const auto program = program_on_path(options.argv[0], env_texts);
   pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  const int spawned =
+      program ? posix_spawn(&pid, program->c_str(), &actions, &attributes, argv.data(), envp.data())
+              : ENOENT;
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(out->write);

@@ -22,7 +22,9 @@
 namespace e2e {
 
 struct ChildOptions {
-  std::vector<std::string> argv{};  // argv[0] is looked up on PATH when it has no '/'
+  // argv[0] is looked up on PATH (the child's, when `env` changes it) when
+  // it has no '/'.
+  std::vector<std::string> argv{};
   // Changes to this process's environment: a value sets the variable,
   // nullopt removes it.
   std::vector<std::pair<std::string, std::optional<std::string>>> env{};

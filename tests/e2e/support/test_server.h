@@ -43,7 +43,7 @@ struct RecordedRequest {
   std::string method{};  // "GET", "POST", ... ("HEAD" too)
   std::string path{};    // as sent, percent-encoding kept, without the query
   std::string query{};   // raw text after '?', empty when there is none
-  Headers headers{};     // as received, in order
+  Headers headers{};     // sorted by name (case-insensitively); repeats in the order received
   std::string body{};
   int port = 0;  // the server's port it came to
   Clock::time_point at{};
