@@ -78,8 +78,8 @@ std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* 
   return std::string_view(value);
 }
 
-// Reads at most one byte past the limit, so that an over-long body is told
-// from one of exactly the limit's size without buffering the rest.
+// Reads at most one piece past the limit: enough to tell an over-long body
+// from one of exactly the limit's size, without buffering the rest.
 bool read_body(WebKitURISchemeRequest* request, std::string& body) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (stream == nullptr) return true;
@@ -92,8 +92,8 @@ bool read_body(WebKitURISchemeRequest* request, std::string& body) {
     const gboolean ok =
         g_input_stream_read_all(stream, body.data() + had, kPiece, &read, nullptr, nullptr);
     body.resize(had + read);
-    if (!ok || read < kPiece) return true;
     if (body.size() > kMaxIpcBodyBytes) return false;
+    if (!ok || read < kPiece) return true;
   }
 }
 

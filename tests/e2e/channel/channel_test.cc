@@ -167,6 +167,9 @@ TEST(CommandChannel, ThePanelPageCallsGrantedCommandsAndReadsEveryRefusal) {
             error("plugin:menu|new: the menu plugin is not available in this shell"));
   EXPECT_EQ(result(*report, "plugin:resources|close"), error("resource not found"));
   EXPECT_EQ(result(*report, "event"), (Json{{"n", 7}}));
+  EXPECT_EQ(result(*report, "arrayArgs"),
+            error("command channel: the arguments are not a JSON object"));
+  EXPECT_EQ(result(*report, "hugeArgs"), error("command channel: the arguments are too large"));
   EXPECT_EQ(result(*report, "badEvent"),
             error("invalid event name `bad name`: only letters, digits, `-`, `/`, `:` and `_` "
                   "are allowed"));
