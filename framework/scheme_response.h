@@ -10,8 +10,7 @@
 namespace framework {
 
 // A response that owns `body`; content_type may be nullptr for none.
-[[nodiscard]] GObjectPtr<WebKitURISchemeResponse> make_scheme_response(std::string body,
-                                                                       int status,
+[[nodiscard]] GObjectPtr<WebKitURISchemeResponse> make_scheme_response(std::string body, int status,
                                                                        const char* content_type);
 
 }  // namespace framework

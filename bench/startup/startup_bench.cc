@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/sandbox_bench.h"
 #include "build_settings.h"
 #include "tests/e2e/support/child_process.h"
 #include "tests/e2e/support/test_server.h"
@@ -112,37 +113,25 @@ std::optional<Sample> run_bare(e2e::TestServer& server) {
   return Sample{ms_between(start, finished), rss};
 }
 
-double median(std::vector<double> values) {
-  std::ranges::sort(values);
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  e2e::ServerOptions options;
-  options.pages_dir = ORVEL_BENCH_PAGES_DIR;
-  auto server = e2e::TestServer::start(options);
-  if (!server) {
-    std::fprintf(stderr, "server: %s (run this inside tests/e2e/sandbox/run-in-sandbox)\n",
-                 server.error().c_str());
-    return 2;
-  }
+  auto server = bench::start_bench_server(ORVEL_BENCH_PAGES_DIR);
+  if (!server) return 2;
 
   // Warm-up: the first start of each fills the file-system caches.
-  if (!run_shell(**server) || !run_bare(**server)) return 1;
+  if (!run_shell(*server) || !run_bare(*server)) return 1;
 
   std::vector<double> shell_ms, bare_ms, shell_kib, bare_kib;
   for (int round = 0; round < runs; ++round) {
     std::optional<Sample> shell, bare;
     if (round % 2 == 0) {
-      shell = run_shell(**server);
-      bare = run_bare(**server);
+      shell = run_shell(*server);
+      bare = run_bare(*server);
     } else {
-      bare = run_bare(**server);
-      shell = run_shell(**server);
+      bare = run_bare(*server);
+      shell = run_shell(*server);
     }
     if (!shell || !bare) return 1;
     std::printf("round %d: shell %.1f ms %ld KiB, bare engine %.1f ms %ld KiB\n", round + 1,
@@ -153,14 +142,14 @@ int main(int argc, char** argv) {
     bare_kib.push_back(static_cast<double>(bare->rss_kib));
   }
 
-  const double time_ratio = median(shell_ms) / median(bare_ms);
-  const double memory_ratio = median(shell_kib) / median(bare_kib);
+  const double time_ratio = bench::median(shell_ms) / bench::median(bare_ms);
+  const double memory_ratio = bench::median(shell_kib) / bench::median(bare_kib);
   std::printf(
       "median time to first load: shell %.1f ms, bare engine %.1f ms, ratio %.3f (goal <= 1.10)\n",
-      median(shell_ms), median(bare_ms), time_ratio);
+      bench::median(shell_ms), bench::median(bare_ms), time_ratio);
   std::printf(
       "median resident memory after the load: shell %.0f KiB, bare engine %.0f KiB, ratio %.3f "
       "(goal <= 1.05)\n",
-      median(shell_kib), median(bare_kib), memory_ratio);
+      bench::median(shell_kib), bench::median(bare_kib), memory_ratio);
   return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <libsoup/soup.h>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,8 +13,8 @@
 #include "framework/compat.h"
 #include "framework/gobject_ptr.h"
 #include "framework/main_thread.h"
-#include "framework/scheme_response.h"
 #include "framework/plugins/plugins.h"
+#include "framework/scheme_response.h"
 #include "framework/webview_window_internal.h"
 
 namespace framework {
@@ -79,22 +78,22 @@ std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* 
   return std::string_view(value);
 }
 
-// Reads at most one byte past the limit, so that an over-long body is told
-// from one of exactly the limit's size without buffering the rest.
+// Reads at most one piece past the limit: enough to tell an over-long body
+// from one of exactly the limit's size, without buffering the rest.
 bool read_body(WebKitURISchemeRequest* request, std::string& body) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (stream == nullptr) return true;
   GObjectPtr<GInputStream> owned(stream);
-  std::array<char, 64 * 1024> buffer{};
+  constexpr std::size_t kPiece = 64 * 1024;
   while (true) {
+    const std::size_t had = body.size();
+    body.resize(had + kPiece);
     gsize read = 0;
-    if (!g_input_stream_read_all(stream, buffer.data(), buffer.size(), &read, nullptr, nullptr)) {
-      return true;
-    }
-    if (read == 0) return true;
-    body.append(buffer.data(), read);
+    const gboolean ok =
+        g_input_stream_read_all(stream, body.data() + had, kPiece, &read, nullptr, nullptr);
+    body.resize(had + read);
     if (body.size() > kMaxIpcBodyBytes) return false;
-    if (read < buffer.size()) return true;
+    if (!ok || read < kPiece) return true;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "src/main/command_channel.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -52,16 +54,31 @@ class ChannelWindow final : public CallingWindow {
 }  // namespace
 
 framework::AccessCheck make_access_check(std::shared_ptr<const manifest::AppContext> context) {
-  return [context = std::move(context)](std::string_view key, const framework::CallingPage& page) {
-    // The grants look at scheme, host and port: the origin is all they need.
-    std::optional<platform::Url> origin;
+  // A run sees few calling origins and each call's check would otherwise
+  // parse its origin afresh (most of the check's cost), so parsed origins
+  // are kept; the channel calls the check on the main thread only. Bounded,
+  // so that a page cycling through origins cannot grow it without end.
+  constexpr std::size_t kMaxKeptOrigins = 64;
+  auto kept = std::make_shared<std::map<std::string, std::optional<platform::Url>, std::less<>>>();
+  return [context = std::move(context), kept](std::string_view key,
+                                              const framework::CallingPage& page) {
+    const platform::Url* origin = nullptr;
     if (!page.is_local) {
-      auto parsed = platform::url_parse(page.origin);
-      if (parsed) origin = std::move(*parsed);
+      auto it = kept->find(page.origin);
+      if (it == kept->end()) {
+        if (kept->size() >= kMaxKeptOrigins) kept->clear();
+        // The grants look at scheme, host and port: the origin is all they
+        // need.
+        auto parsed = platform::url_parse(page.origin);
+        it = kept->emplace(std::string(page.origin),
+                           parsed ? std::optional<platform::Url>(std::move(*parsed)) : std::nullopt)
+                 .first;
+      }
+      if (it->second) origin = &*it->second;
     }
     const manifest::CallingPage calling{
         .is_local = page.is_local,
-        .address = origin ? &*origin : nullptr,
+        .address = origin,
         .window_label = page.window_label,
         .webview_label = page.webview_label,
     };

@@ -10,7 +10,8 @@
 
 namespace shell {
 
-// The check over `context`'s grants, which it keeps.
+// The check over `context`'s grants, which it keeps. Main thread only, as
+// the channel calls it.
 [[nodiscard]] framework::AccessCheck make_access_check(
     std::shared_ptr<const manifest::AppContext> context);
 

@@ -157,6 +157,11 @@ TEST(CommandChannel, ThePanelPageCallsGrantedCommandsAndReadsEveryRefusal) {
   EXPECT_EQ(result(*report, "plugin:app|supports_multiple_windows"), value(true));
   EXPECT_TRUE(result(*report, "plugin:app|toolkit_version")["value"].is_string());
   EXPECT_EQ(result(*report, "plugin:path|join"), value("a/c"));
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const std::string data =
+      data_home != nullptr ? data_home : std::string(std::getenv("HOME")) + "/.local/share";
+  EXPECT_EQ(result(*report, "plugin:path|resolve_directory"),
+            value(data + "/io.orvel.desktop.lerimont/x/y"));
   EXPECT_EQ(result(*report, "plugin:webview|get_all_webviews"),
             value(Json::array({Json{{"label", "main"}, {"windowLabel", "main"}}})));
   EXPECT_EQ(result(*report, "plugin:webview|internal_toggle_devtools"),
@@ -167,6 +172,9 @@ TEST(CommandChannel, ThePanelPageCallsGrantedCommandsAndReadsEveryRefusal) {
             error("plugin:menu|new: the menu plugin is not available in this shell"));
   EXPECT_EQ(result(*report, "plugin:resources|close"), error("resource not found"));
   EXPECT_EQ(result(*report, "event"), (Json{{"n", 7}}));
+  EXPECT_EQ(result(*report, "arrayArgs"),
+            error("command channel: the arguments are not a JSON object"));
+  EXPECT_EQ(result(*report, "hugeArgs"), error("command channel: the arguments are too large"));
   EXPECT_EQ(result(*report, "badEvent"),
             error("invalid event name `bad name`: only letters, digits, `-`, `/`, `:` and `_` "
                   "are allowed"));

@@ -107,3 +107,23 @@ TEST_F(CommandChannelTest, SendsGrantedPluginKeysToTheirPluginsAndExactKeysOnly)
 
 }  // namespace
 }  // namespace shell
+
+namespace shell {
+namespace {
+
+TEST_F(CommandChannelTest, KeepsJudgingRightAfterManyCallingOrigins) {
+  // More origins than the check keeps parsed: old ones are parsed afresh.
+  for (int i = 0; i < 300; ++i) {
+    const std::string origin = "https://o" + std::to_string(i) + ".orvel.example";
+    SCOPED_TRACE(origin);
+    ASSERT_EQ(route("orvel_app_ready", origin, "main"), "handler");
+    ASSERT_EQ(route("orvel_app_ready", "https://e" + std::to_string(i) + ".evil.example", "main"),
+              "Command orvel_app_ready not allowed by ACL");
+  }
+  EXPECT_EQ(route("orvel_app_ready", "https://panel.orvel.example", "main"), "handler");
+  EXPECT_EQ(route("orvel_app_ready", "https://panel.orvel.example:8443", "main"),
+            "Command orvel_app_ready not allowed by ACL");
+}
+
+}  // namespace
+}  // namespace shell
