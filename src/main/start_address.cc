@@ -1,8 +1,8 @@
 #include "src/main/start_address.h"
 
+#include "platform/text/utf8.h"
 #include "platform/url/url.h"
 #include "src/main/panel_address.h"
-#include "src/main/utf8.h"
 
 namespace shell {
 
@@ -12,7 +12,7 @@ std::string choose_start_address(const std::vector<std::string>& args) {
   const std::string& candidate = args[1];
   // A byte string that is not Unicode text can never be shown back to the
   // page as the address it asked for.
-  if (!is_valid_utf8(candidate)) return fallback;
+  if (!platform::is_valid_utf8(candidate)) return fallback;
 
   auto url = platform::url_parse(candidate);
   auto panel = platform::url_parse(fallback);
