@@ -24,11 +24,16 @@ constexpr const char* kLockName = "device.lock";
 // retry loop spin: after this many immediate retries the ordinary wait rules.
 constexpr int kMaxImmediateRetries = 8;
 
+// File systems keep times beyond the clock's range (its nanoseconds end in
+// 2262); those stay at the end they lie beyond instead of wrapping around.
 std::chrono::system_clock::time_point modified_time(const struct stat& info) {
+  using Clock = std::chrono::system_clock;
+  constexpr auto kLast = std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::max());
+  if (info.st_mtim.tv_sec >= kLast.count()) return Clock::time_point::max();
+  if (info.st_mtim.tv_sec <= -kLast.count()) return Clock::time_point::min();
   auto since_epoch =
       std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-  return std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch));
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(since_epoch));
 }
 
 // Serialises, among the processes of this library, every look at the lock
@@ -79,7 +84,9 @@ LockError io_error(std::string_view what, int error) {
 
 bool lock_file_stale(std::chrono::system_clock::time_point modified,
                      std::chrono::system_clock::time_point now) {
-  return now > modified && now - modified > kLockStaleAfter;
+  // Compared this way round, a modification time at the clock's far end
+  // cannot overflow the difference.
+  return modified < now - kLockStaleAfter;
 }
 
 // Everything a held lock owns. It lives behind a pointer so that the

@@ -85,6 +85,8 @@ TEST(LockFileStale, OnlyStrictlyOlderThanTwentySeconds) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(lock_file_stale(now - c.age, now), c.stale);
   }
+  EXPECT_TRUE(lock_file_stale(system_clock::time_point::min(), now));
+  EXPECT_FALSE(lock_file_stale(system_clock::time_point::max(), now));
 }
 
 TEST(DeviceLock, CreatesAPrivateFileWithThePidAndRemovesItOnRelease) {
@@ -167,6 +169,19 @@ TEST(DeviceLock, AFileFromTheFutureIsNeverStale) {
   ASSERT_FALSE(lock);
   EXPECT_EQ(lock.error().kind, LockErrorKind::Busy);
   EXPECT_GE(steady_clock::now() - start, 200ms);
+}
+
+// Beyond the year 2262 a time no longer fits the clock's nanoseconds; such a
+// file still lies in the future.
+TEST(DeviceLock, AFileFromTheFarFutureIsNeverStale) {
+  ScopedTempDir temp;
+  plant_lock_file(lock_path(temp));
+  timespec times[2] = {{.tv_sec = 13'569'465'600, .tv_nsec = 0},  // 2400-01-01
+                       {.tv_sec = 13'569'465'600, .tv_nsec = 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, lock_path(temp).c_str(), times, 0), 0);
+  auto lock = DeviceLock::acquire({.path = temp.path()}, 0ms);
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.error().kind, LockErrorKind::Busy);
 }
 
 TEST(DeviceLock, AStaleFileThatCannotBeDeletedEndsInBusyNotASpin) {
