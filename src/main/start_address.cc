@@ -1,8 +1,8 @@
 #include "src/main/start_address.h"
 
+#include "platform/text/utf8.h"
 #include "platform/url/url.h"
 #include "src/main/panel_address.h"
-#include "src/main/utf8.h"
 
 namespace shell {
 namespace {
@@ -32,6 +32,7 @@ std::string choose_start_address(const std::vector<std::string>& args) {
   // page as the address it asked for.
   if (!is_valid_utf8(args[1])) return fallback;
   std::string candidate = without_parser_ignored(args[1]);
+  if (!platform::is_valid_utf8(candidate)) return fallback;
 
   auto url = platform::url_parse(candidate);
   auto panel = platform::url_parse(fallback);
