@@ -30,9 +30,8 @@ std::string choose_start_address(const std::vector<std::string>& args) {
   if (args.size() < 2) return fallback;
   // A byte string that is not Unicode text can never be shown back to the
   // page as the address it asked for.
-  if (!is_valid_utf8(args[1])) return fallback;
+  if (!platform::is_valid_utf8(args[1])) return fallback;
   std::string candidate = without_parser_ignored(args[1]);
-  if (!platform::is_valid_utf8(candidate)) return fallback;
 
   auto url = platform::url_parse(candidate);
   auto panel = platform::url_parse(fallback);
