@@ -3,7 +3,7 @@
 #include <unicode/uchar.h>
 
 #include "platform/os/process.h"
-#include "src/main/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace shell {
 namespace {
@@ -29,14 +29,14 @@ std::vector<std::string> installer_language_keys(const InstallerKeyConfig& confi
 }
 
 std::optional<std::string> last_word(std::string_view output) {
-  const std::u32string chars = decode_utf8_lossy(output);
+  const std::u32string chars = platform::decode_utf8_lossy(output);
   size_t end = chars.size();
   while (end > 0 && u_isUWhiteSpace(static_cast<UChar32>(chars[end - 1]))) --end;
   if (end == 0) return std::nullopt;
   size_t begin = end;
   while (begin > 0 && !u_isUWhiteSpace(static_cast<UChar32>(chars[begin - 1]))) --begin;
   std::string word;
-  for (size_t i = begin; i < end; ++i) append_utf8(word, chars[i]);
+  for (size_t i = begin; i < end; ++i) platform::append_utf8(word, chars[i]);
   return word;
 }
 

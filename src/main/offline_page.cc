@@ -1,11 +1,13 @@
 #include "src/main/offline_page.h"
 
-#include "src/main/offline_page_template.h"
+#include "assets/embedded/offline_page_template.h"
 #include "src/main/script_string.h"
 
 namespace shell {
 namespace {
 
+// assets/offline_page.html, compiled in byte for byte, holds the page with
+// its three inserts "{{title}}", "{{error_line}}" and "{{retry_url}}".
 // Fills every "{{name}}" of the template in one pass, so that a value that
 // itself holds "{{...}}" is never filled in again.
 template <typename Lookup>
@@ -60,12 +62,13 @@ std::string offline_page_html(const OfflinePageTexts& texts, int32_t web_error_s
   const std::string error_line = html_escape(offline_error_line(web_error_status));
   // Not HTML-escaped: a script element does not decode character references.
   const std::string retry = quote_script_string(texts.retry_url, ScriptContext::HtmlElement);
-  return fill_template(offline_page_template(), [&](std::string_view name) -> std::string_view {
-    if (name == "title") return title;
-    if (name == "error_line") return error_line;
-    if (name == "retry_url") return retry;
-    return {};
-  });
+  return fill_template(assets::embedded::offline_page_template,
+                       [&](std::string_view name) -> std::string_view {
+                         if (name == "title") return title;
+                         if (name == "error_line") return error_line;
+                         if (name == "retry_url") return retry;
+                         return {};
+                       });
 }
 
 std::optional<std::string> offline_page_for_navigation(const OfflinePageTexts& texts,

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "src/main/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace shell {
 namespace {
@@ -39,7 +39,7 @@ bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 }  // namespace
 
 std::string quote_script_string(std::string_view text, ScriptContext context) {
-  const std::u32string chars = decode_utf8_lossy(text);
+  const std::u32string chars = platform::decode_utf8_lossy(text);
   std::string out;
   out.reserve(text.size() + 2);
   out.push_back('"');
@@ -76,7 +76,7 @@ std::string quote_script_string(std::string_view text, ScriptContext context) {
     if (is_invisible(c) || (c == U'<' && context == ScriptContext::HtmlElement)) {
       append_code_point_escape(out, c);
     } else {
-      append_utf8(out, c);
+      platform::append_utf8(out, c);
     }
   }
   out.push_back('"');

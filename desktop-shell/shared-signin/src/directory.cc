@@ -10,8 +10,8 @@
 #include <system_error>
 #include <utility>
 
-#include "desktop-shell/shared-signin/src/text.h"
 #include "platform/os/env.h"
+#include "platform/text/utf8.h"
 
 namespace shared_signin {
 namespace {
@@ -49,7 +49,7 @@ SigninDir signin_dir_from(const SigninDirEnv& env) {
   // HOME that is not text hashes as if unset, like a shell that cannot read
   // it as Unicode.
   std::string_view home;
-  if (env.home && is_valid_utf8(*env.home)) home = *env.home;
+  if (env.home && platform::is_valid_utf8(*env.home)) home = *env.home;
   return {.path = base / signin_dir_name(home), .named_by_user = false};
 }
 

@@ -1,6 +1,7 @@
 #include "desktop-shell/shared-signin/src/lock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,46 @@ std::chrono::system_clock::time_point modified_time(const struct stat& info) {
   return std::chrono::system_clock::time_point(
       std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch));
 }
+
+// Serialises, among the processes of this library, every look at the lock
+// file that ends in deleting it: the stale check of a waiter and the "still
+// ours" check of a release. Without it, a waiter that found a stale file
+// could delete the fresh one that another waiter had just put in its place,
+// and both would hold the lock. The kernel drops an flock when its process
+// dies, so this guard is never left behind; it is held for a stat and an
+// unlink only, and never waited for longer than a few milliseconds. Where the
+// file system has no flock, the checks run unguarded.
+class UnlinkGuard {
+ public:
+  explicit UnlinkGuard(int dir_fd) : fd_(dir_fd) {
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    for (;;) {
+      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        state_ = State::Held;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        state_ = State::Unsupported;
+        return;
+      }
+      if (std::chrono::steady_clock::now() >= give_up) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  ~UnlinkGuard() {
+    if (state_ == State::Held) flock(fd_, LOCK_UN);
+  }
+  UnlinkGuard(const UnlinkGuard&) = delete;
+  UnlinkGuard& operator=(const UnlinkGuard&) = delete;
+
+  // False when another process kept the guard for the whole short wait.
+  [[nodiscard]] bool usable() const { return state_ != State::Busy; }
+
+ private:
+  enum class State : uint8_t { Busy, Held, Unsupported };
+  int fd_;
+  State state_ = State::Busy;
+};
 
 LockError io_error(std::string_view what, int error) {
   return {LockErrorKind::Io, std::string(what) + ": " + std::strerror(error)};
@@ -129,11 +170,12 @@ std::expected<DeviceLock, LockError> DeviceLock::acquire(const SigninDir& dir,
     }
     if (errno != EEXIST) return std::unexpected(io_error("device lock", errno));
 
-    struct stat info {};
-    if (fstatat(dir_fd->get(), kLockName, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        lock_file_stale(modified_time(info), std::chrono::system_clock::now()) &&
-        immediate_retries < kMaxImmediateRetries) {
-      if (unlinkat(dir_fd->get(), kLockName, 0) == 0 || errno == ENOENT) {
+    if (immediate_retries < kMaxImmediateRetries) {
+      UnlinkGuard guard(dir_fd->get());
+      struct stat info {};
+      if (guard.usable() && fstatat(dir_fd->get(), kLockName, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          lock_file_stale(modified_time(info), std::chrono::system_clock::now()) &&
+          (unlinkat(dir_fd->get(), kLockName, 0) == 0 || errno == ENOENT)) {
         ++immediate_retries;
         continue;
       }
@@ -151,7 +193,10 @@ void DeviceLock::release() noexcept {
     held_->keep_alive.request_stop();
     held_->keep_alive.join();
   }
-  if (held_->still_ours()) unlinkat(held_->dir.get(), kLockName, 0);
+  {
+    UnlinkGuard guard(held_->dir.get());
+    if (held_->still_ours()) unlinkat(held_->dir.get(), kLockName, 0);
+  }
   held_.reset();
 }
 

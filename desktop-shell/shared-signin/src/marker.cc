@@ -8,6 +8,7 @@
 #include <string>
 
 #include "desktop-shell/shared-signin/src/text.h"
+#include "platform/text/utf8.h"
 
 namespace shared_signin {
 namespace {
@@ -26,7 +27,7 @@ bool write_all(int fd, std::string_view text) {
 }  // namespace
 
 int64_t parse_signed_out_at(std::string_view text) {
-  if (!is_valid_utf8(text)) return 0;
+  if (!platform::is_valid_utf8(text)) return 0;
   text = trim_white_space(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {

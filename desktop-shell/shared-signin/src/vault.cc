@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "desktop-shell/shared-signin/src/text.h"
+#include "platform/text/utf8.h"
 
 namespace shared_signin {
 namespace {
@@ -130,8 +130,8 @@ std::expected<ItemList, std::string> search(SecretService* service, const Lookup
 }
 
 bool valid_key(const VaultKey& key) {
-  return !key.service.empty() && !key.account.empty() && is_valid_utf8(key.service) &&
-         is_valid_utf8(key.account) && key.service.find('\0') == std::string::npos &&
+  return !key.service.empty() && !key.account.empty() && platform::is_valid_utf8(key.service) &&
+         platform::is_valid_utf8(key.account) && key.service.find('\0') == std::string::npos &&
          key.account.find('\0') == std::string::npos;
 }
 
@@ -179,7 +179,8 @@ std::expected<std::optional<std::string>, std::string> vault_read_text(const Vau
           gsize length = 0;
           const gchar* bytes = secret_value_get(value.get(), &length);
           std::string text(bytes == nullptr ? "" : bytes, bytes == nullptr ? 0 : length);
-          if (!is_valid_utf8(text)) return std::unexpected("vault: the secret is not text");
+          if (!platform::is_valid_utf8(text))
+            return std::unexpected("vault: the secret is not text");
           return Result(std::move(text));
         }
         return std::unexpected("vault: the keyring is locked");
@@ -194,7 +195,7 @@ std::expected<std::optional<SharedRecord>, std::string> read_shared_record(const
 }
 
 std::expected<void, std::string> vault_write(const VaultKey& key, std::string_view text) {
-  auto units = utf16_length(text);
+  auto units = platform::utf16_length(text);
   if (!units) return std::unexpected("vault: the secret is not text");
   if (*units > kVaultMaxSecretUnits) return std::unexpected("vault: the secret is too long");
   std::string label = vault_label(key);

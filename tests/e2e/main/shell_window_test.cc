@@ -203,6 +203,26 @@ TEST_F(ShellWindow, OpensTheStartAddressMaximisedWithItsTitleAndGlobals) {
   EXPECT_TRUE(wait_for_page_text(*window, "lerimont test panel", 10s));
 }
 
+// The desktop matches a window to its launcher entry by the window's class;
+// without that the running shell shows up as an application of its own,
+// apart from the entry that started it.
+TEST_F(ShellWindow, TheWindowBelongsToItsLauncherEntry) {
+  std::ifstream entry(ORVEL_DESKTOP_ENTRY);
+  std::string wm_class;
+  for (std::string line; std::getline(entry, line);) {
+    if (line.starts_with("StartupWMClass=")) wm_class = line.substr(line.find('=') + 1);
+  }
+  ASSERT_FALSE(wm_class.empty()) << "no StartupWMClass in " << ORVEL_DESKTOP_ENTRY;
+
+  auto shell = start_shell();
+  ASSERT_TRUE(shell);
+  auto window = find_window(shell->pid(), 60s);
+  ASSERT_TRUE(window);
+  // WM_CLASS(STRING) = "instance", "class"
+  const std::string classes = run({"xprop", "-id", *window, "WM_CLASS"});
+  EXPECT_NE(classes.find(", \"" + wm_class + "\"\n"), std::string::npos) << classes;
+}
+
 TEST_F(ShellWindow, PersianUserInterfaceGivesThePersianTitle) {
   auto server = start_server();
   ASSERT_TRUE(server);
@@ -241,6 +261,20 @@ TEST_F(ShellWindow, OpensAStartAddressGivenAsFirstArgumentAsWritten) {
             "https://" + kPanelHost + ":8443/app/lerimont?from=arg#top");
   // The page is told the address exactly as it was given.
   EXPECT_EQ(*platform::json_string(loaded->body, "panel_url"), argument);
+}
+
+// A launcher that quotes its argument loosely passes spaces or a line feed
+// along; the address is still the panel's, and the window opens it.
+TEST_F(ShellWindow, AStartAddressWithSpacesAroundItStillOpensThePanel) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  const std::string address = "https://" + kPanelHost + "/app/lerimont?from=arg";
+  auto shell = start_shell({" " + address + "\n"});
+  ASSERT_TRUE(shell);
+  auto loaded = server->wait_for_report("panel-loaded", 60s);
+  ASSERT_TRUE(loaded) << heard(*server);
+  EXPECT_EQ(*platform::json_string(loaded->body, "href"), address);
+  EXPECT_EQ(*platform::json_string(loaded->body, "panel_url"), address);
 }
 
 TEST_F(ShellWindow, AStartAddressWithCharactersThatNeedQuotingReachesThePageUnchanged) {

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "desktop-shell/shared-signin/src/net/sso_client.h"
+#include "tests/e2e/signin/connect_proxy.h"
 #include "tests/e2e/signin/server_test.h"
 
 namespace shared_signin {
@@ -277,6 +278,22 @@ TEST_F(SsoCalls, OneClientServesSeveralCallsInTurn) {
   EXPECT_FALSE(request_ticket(client_, refreshed->token));
   server_->script(kTicketPath, json_reply(200, kTicketReply));
   EXPECT_TRUE(request_ticket(client_, refreshed->token)) << "a failed call spoilt the client";
+}
+
+// Behind a user's HTTPS proxy (libcurl takes it from the environment) the
+// proxy's own answer to CONNECT is not the sign-in server's answer.
+TEST_F(SsoCalls, CallsGoThroughAnHttpsProxy) {
+  signin_test::ConnectProxy proxy;
+  ASSERT_NE(proxy.port(), 0);
+  std::string address = "http://127.0.0.1:" + std::to_string(proxy.port());
+  ASSERT_EQ(setenv("https_proxy", address.c_str(), 1), 0);
+  ASSERT_EQ(unsetenv("no_proxy"), 0);
+  ASSERT_EQ(unsetenv("NO_PROXY"), 0);
+  server_->script(kTicketPath, json_reply(200, kTicketReply));
+  auto ticket = request_ticket(client_, "access-secret");
+  ASSERT_TRUE(ticket) << net_error_word(ticket.error());
+  EXPECT_EQ(*ticket, kTicket);
+  EXPECT_EQ(proxy.tunnels(), 1);
 }
 
 }  // namespace

@@ -40,6 +40,36 @@ system_clock::time_point modified(const std::filesystem::path& path) {
       std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
 }
 
+// Holders append "+N" on entering and "-N" on leaving.
+void log_hold(int fd, int holder, std::chrono::microseconds hold) {
+  std::string enter = "+" + std::to_string(holder) + "\n";
+  std::string leave = "-" + std::to_string(holder) + "\n";
+  (void)!write(fd, enter.data(), enter.size());
+  std::this_thread::sleep_for(hold);
+  (void)!write(fd, leave.data(), leave.size());
+}
+
+struct HoldLog {
+  int entries = 0;
+  std::string fault{};  // the first line at which two held the lock at once
+};
+HoldLog read_hold_log(const std::filesystem::path& log) {
+  HoldLog result;
+  std::ifstream in(log);
+  std::string line;
+  std::string inside;
+  while (std::getline(in, line)) {
+    bool enter = line[0] == '+';
+    if (enter == !inside.empty() || (!enter && line.substr(1) != inside)) {
+      result.fault = line + " while " + (inside.empty() ? "nobody" : inside) + " held it";
+      return result;
+    }
+    inside = enter ? line.substr(1) : "";
+    if (enter) ++result.entries;
+  }
+  return result;
+}
+
 TEST(LockFileStale, OnlyStrictlyOlderThanTwentySeconds) {
   const system_clock::time_point now = system_clock::now();
   struct Case {
@@ -238,11 +268,7 @@ TEST(DeviceLock, ProcessesNeverHoldItTogether) {
           ++failures;
           continue;
         }
-        std::string enter = "+" + std::to_string(i) + "\n";
-        std::string leave = "-" + std::to_string(i) + "\n";
-        (void)!write(fd, enter.data(), enter.size());
-        std::this_thread::sleep_for(200us);
-        (void)!write(fd, leave.data(), leave.size());
+        log_hold(fd, i, 200us);
       }
       close(fd);
       _exit(failures == 0 ? 0 : 1);
@@ -254,21 +280,49 @@ TEST(DeviceLock, ProcessesNeverHoldItTogether) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  std::ifstream in(log);
-  std::string line;
-  std::string inside;
-  int entries = 0;
-  while (std::getline(in, line)) {
-    if (line[0] == '+') {
-      ASSERT_TRUE(inside.empty()) << line << " entered while " << inside << " held it";
-      inside = line.substr(1);
-      ++entries;
-    } else {
-      ASSERT_EQ(line.substr(1), inside);
-      inside.clear();
+  HoldLog held = read_hold_log(log);
+  EXPECT_EQ(held.fault, "");
+  EXPECT_EQ(held.entries, kProcesses * kRounds);
+}
+
+// Several waiters find the same stale file at once. Each of them may delete
+// it, but none may delete the file that another one has just created in its
+// place: at most one of them holds the lock at any time.
+TEST(DeviceLock, WaitersTakingOverOneStaleFileNeverHoldItTogether) {
+  ScopedTempDir temp;
+  const std::filesystem::path log = temp.path() / "log";
+  const SigninDir dir{.path = temp.path() / "d"};
+  std::filesystem::create_directory(dir.path);
+  constexpr int kProcesses = 8;
+  constexpr int kRounds = 30;
+  for (int round = 0; round < kRounds; ++round) {
+    plant_lock_file(dir.path / "device.lock");
+    set_modified(dir.path / "device.lock", system_clock::now() - 1h);
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(start[1]);
+        char go = 0;
+        (void)!read(start[0], &go, 1);  // returns once the parent closes its end
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (auto lock = DeviceLock::acquire(dir, 0ms)) {
+          log_hold(fd, i, 20ms);
+        }
+        _exit(0);
+      }
+      children.push_back(pid);
     }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t child : children) ASSERT_EQ(waitpid(child, nullptr, 0), child);
   }
-  EXPECT_EQ(entries, kProcesses * kRounds);
+  HoldLog held = read_hold_log(log);
+  EXPECT_EQ(held.fault, "");
+  EXPECT_GE(held.entries, kRounds);
 }
 
 }  // namespace

@@ -141,6 +141,10 @@ TEST(ParseSharedRecord, FollowsTheStrictReadersRules) {
        R"({"v":1,"user_id":"u-1","refresh_token":)" +
            t + "}",
        std::nullopt},
+      {"\xEF\xBB\xBF"  // a byte order mark is no JSON white space
+       R"({"v":1,"user_id":"u-1","refresh_token":)" +
+           t + "}",
+       std::nullopt},
       {R"({"v":1,"user_id":"u-1","refresh_token":)" + t, std::nullopt},
       {"", std::nullopt},
       {"null", std::nullopt},

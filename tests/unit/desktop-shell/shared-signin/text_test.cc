@@ -5,29 +5,6 @@
 namespace shared_signin {
 namespace {
 
-TEST(Utf8, RejectsMalformedSequences) {
-  struct Case {
-    std::string_view text;
-    bool valid;
-  };
-  const Case kCases[] = {
-      {"", true},
-      {"plain", true},
-      {"\xC3\xA9", true},
-      {"\xF0\x9F\x98\x80", true},
-      {"\xC3", false},              // cut short
-      {"\xC0\xAF", false},          // overlong "/"
-      {"\xED\xA0\x80", false},      // a surrogate
-      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
-      {"\xFF", false},
-      {"a\x80", false},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(is_valid_utf8(c.text), c.valid);
-  }
-}
-
 TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
   struct Case {
     std::string_view text;
@@ -45,13 +22,6 @@ TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(trim_white_space(c.text), c.expected);
   }
-}
-
-TEST(Utf16Length, CountsCodeUnits) {
-  EXPECT_EQ(utf16_length("abc"), 3u);
-  EXPECT_EQ(utf16_length("\xC3\xA9"), 1u);
-  EXPECT_EQ(utf16_length("\xF0\x9F\x98\x80"), 2u);
-  EXPECT_EQ(utf16_length("\xFF"), std::nullopt);
 }
 
 }  // namespace

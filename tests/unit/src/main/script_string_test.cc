@@ -39,6 +39,17 @@ TEST(QuoteScriptString, EscapesWhatWouldEndOrHideInTheLiteral) {
       {"unassigned (Cn)", "\U000E0080", R"("\u{e0080}")"},
       {"letters and emoji unchanged", "پایانه \U0001F4E1 é", "\"پایانه \U0001F4E1 é\""},
       {"less-than unchanged in a script", "</script>", "\"</script>\""},
+      {"ideographic space (Zs)", "a\u3000b", R"("a\u{3000}b")"},
+      {"en quad (Zs)", "\u2000", R"("\u{2000}")"},
+      {"unassigned in the first plane (Cn)", "\u0378", R"("\u{378}")"},
+      {"noncharacter (Cn)", "\uffff", R"("\u{ffff}")"},
+      {"last code point (Cn)", "\U0010FFFF", R"("\u{10ffff}")"},
+      {"variation selector (grapheme extender)", "\u2764\ufe0f", "\"\u2764\\u{fe0f}\""},
+      {"zero-width joiner (Cf)", "\U0001F469\u200d\U0001F4BB", "\"\U0001F469\\u{200d}\U0001F4BB\""},
+      {"encoded surrogate is malformed, not Cs",
+       "a\xed\xa0\x80"
+       "b",
+       "\"a\ufffd\ufffd\ufffdb\""},
       {"malformed UTF-8 replaced",
        "a\xff"
        "b",

@@ -43,6 +43,17 @@ TEST(ChooseStartAddress, AcceptsOnlyAnHttpsAddressOnThePanelHostAsFirstArgument)
       {"empty", {"orvel-lerimont", ""}, kPanel},
       {"bad port", {"orvel-lerimont", "https://panel.orvel.example:99999/"}, kPanel},
       {"invalid UTF-8", {"orvel-lerimont", "https://panel.orvel.example/\xff"}, kPanel},
+      // The URL parser ignores these; an address that kept them would not
+      // begin with "http" and the window would not open the panel.
+      {"leading and trailing spaces and controls dropped",
+       {"orvel-lerimont", " \x01https://panel.orvel.example/a?b=1 \x1f"},
+       "https://panel.orvel.example/a?b=1"},
+      {"tabs and newlines dropped",
+       {"orvel-lerimont", "ht\ttps://panel.orvel.example/\r\na"},
+       "https://panel.orvel.example/a"},
+      {"inner space kept as written",
+       {"orvel-lerimont", "https://panel.orvel.example/a b"},
+       "https://panel.orvel.example/a b"},
       {"only the first argument counts",
        {"orvel-lerimont", "--verbose", "https://panel.orvel.example/"},
        kPanel},

@@ -1,10 +1,11 @@
-#include "src/main/utf8.h"
+#include "platform/text/utf8.h"
 
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 
-namespace shell {
+namespace platform {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -49,4 +50,35 @@ void append_utf8(std::string& out, char32_t code_point) {
   out.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
 }
 
-}  // namespace shell
+std::optional<Utf8Char> first_utf8_char(std::string_view bytes) {
+  if (bytes.empty()) return std::nullopt;
+  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto length = static_cast<int32_t>(std::min<size_t>(bytes.size(), U8_MAX_LENGTH));
+  int32_t i = 0;
+  UChar32 c = 0;
+  U8_NEXT(s, i, length, c);
+  if (c < 0) return std::nullopt;
+  return Utf8Char{static_cast<char32_t>(c), static_cast<size_t>(i)};
+}
+
+std::optional<Utf8Char> last_utf8_char(std::string_view bytes) {
+  // Only one suffix of well-formed text can be a whole character.
+  for (size_t length = 1; length <= U8_MAX_LENGTH && length <= bytes.size(); ++length) {
+    auto decoded = first_utf8_char(bytes.substr(bytes.size() - length));
+    if (decoded && decoded->length == length) return decoded;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> utf16_length(std::string_view bytes) {
+  size_t units = 0;
+  bool valid = true;
+  for_each_code_point(bytes, [&](UChar32 c) {
+    valid = valid && c >= 0;
+    units += U16_LENGTH(c < 0 ? 0 : c);
+  });
+  if (!valid) return std::nullopt;
+  return units;
+}
+
+}  // namespace platform
