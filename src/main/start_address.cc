@@ -32,7 +32,6 @@ std::string choose_start_address(const std::vector<std::string>& args) {
   // page as the address it asked for.
   if (!platform::is_valid_utf8(args[1])) return fallback;
   std::string candidate = without_parser_ignored(args[1]);
-  if (!platform::is_valid_utf8(candidate)) return fallback;
 
   auto url = platform::url_parse(candidate);
   auto panel = platform::url_parse(fallback);

@@ -294,6 +294,12 @@ TEST(CommandChannel, ALocalPageCallsTheCommandsGrantedToLocalPages) {
   // Past the grants; the readiness command itself wants the panel's page.
   EXPECT_EQ(result(*report, "ready"),
             (Json{{"ok", false}, {"error", "ready: not the application's own page"}}));
+  // The page's event reached the native listener, whose answer, sent from a
+  // worker, reached the page's listener.
+  const Json& pong = result(*report, "pong");
+  EXPECT_EQ(pong["from"], "worker") << pong;
+  EXPECT_TRUE(pong["got"].contains("n")) << pong;
+  EXPECT_TRUE(probe->wait_for_output(e2e::Stream::Out, "native e2e/native {\"n\":", 5s));
 }
 
 TEST(CommandChannel, AWindowWithAnUngrantedLabelCanCallNothing) {
@@ -307,6 +313,10 @@ TEST(CommandChannel, AWindowWithAnUngrantedLabelCanCallNothing) {
             (Json{{"ok", false}, {"error", "Command plugin:app|identifier not allowed by ACL"}}));
   EXPECT_EQ(result(*report, "ready"),
             (Json{{"ok", false}, {"error", "Command orvel_app_ready not allowed by ACL"}}));
+  // Its listen call was refused too: no event reaches it.
+  EXPECT_EQ(result(*report, "pong"), Json(nullptr));
+  EXPECT_EQ(result(*report, "emit"),
+            (Json{{"ok", false}, {"error", "Command plugin:event|emit not allowed by ACL"}}));
 }
 
 }  // namespace

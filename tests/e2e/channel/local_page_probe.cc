@@ -8,7 +8,9 @@
 
 #include "assets/embedded_assets.h"
 #include "framework/app.h"
+#include "framework/events.h"
 #include "framework/webview_window.h"
+#include "framework/worker_pool.h"
 #include "manifest/app_context.h"
 #include "src/main/app_options.h"
 #include "src/main/invoke_key.h"
@@ -29,6 +31,16 @@ async function call(cmd, args) {
     ready: await call("orvel_app_ready"),
     identifier: await call("plugin:app|identifier"),
   };
+  // The probe's native listener of "e2e/native" answers from a worker with
+  // "e2e/pong" to every webview.
+  let pong = null;
+  const unlisten = window.__LERIMONT__.listen("e2e/pong", (event) => { pong = event.payload; });
+  for (let i = 0; i < 30 && pong === null; ++i) {
+    results.emit = await call("plugin:event|emit", { event: "e2e/native", payload: { n: i } });
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  unlisten();
+  results.pong = pong;
   const label = new URLSearchParams(location.search).get("label");
   await fetch("https://PANEL_HOST/__report", {
     method: "POST",
@@ -63,6 +75,17 @@ int main(int argc, char** argv) {
                                                    framework::AppPath{"local.html?label=" + label});
     auto built = framework::webview_window_build(std::move(b));
     if (!built) return std::unexpected(built.error());
+    auto listening = framework::event_listen(
+        app, "e2e/native", [](std::string_view name, const platform::Json& payload) {
+          std::printf("native %s %s\n", std::string(name).c_str(),
+                      platform::json_write(payload).c_str());
+          std::fflush(stdout);
+          (void)framework::async_spawn([payload]() noexcept {
+            (void)framework::event_emit_all("e2e/pong",
+                                            platform::Json{{"from", "worker"}, {"got", payload}});
+          });
+        });
+    if (!listening) return std::unexpected(listening.error());
     return {};
   };
   auto code = framework::app_run(std::move(options));
