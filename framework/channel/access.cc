@@ -1,7 +1,10 @@
 #include "framework/channel/access.h"
 
+#include <string>
+
 #include "framework/webview_window.h"
 #include "manifest/access_check.h"
+#include "platform/url/url.h"
 
 namespace framework {
 
@@ -9,6 +12,16 @@ bool is_local_page_origin(std::string_view origin) noexcept {
   constexpr std::string_view kHost = "://localhost";
   return origin.size() == kLocalScheme.size() + kHost.size() && origin.starts_with(kLocalScheme) &&
          origin.ends_with(kHost);
+}
+
+bool address_has_origin(std::string_view address, std::string_view origin) {
+  auto url = platform::url_parse(address);
+  if (!url || !url->host || url->host->empty()) return false;
+  // Serialised by hand: the URL standard gives schemes it does not know
+  // (such as the local-page scheme) an opaque origin, the engine a tuple one.
+  std::string own = url->scheme + "://" + *url->host;
+  if (url->port) own += ":" + std::to_string(*url->port);
+  return own == origin;
 }
 
 IpcRoute ipc_handle_message(std::string_view key, std::string_view origin,

@@ -28,6 +28,11 @@ using IpcRoute = std::variant<RouteRefused, RouteToPlugin, RouteToHandler>;
 // True for an origin of the local-page scheme ("lerimont://localhost").
 [[nodiscard]] bool is_local_page_origin(std::string_view origin) noexcept;
 
+// True when `address` (a page's address) has exactly the origin `origin`:
+// scheme, host and port. Addresses without a host (about:blank, data:,
+// file:) have no origin to match.
+[[nodiscard]] bool address_has_origin(std::string_view address, std::string_view origin);
+
 // `key` is the exact text the page called, `origin` the calling frame's.
 // There is no channel-data fetch command to exempt: this framework has no
 // channels, so every call is checked.

@@ -160,6 +160,7 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer) noexcept {
         .command = plugin->command,
         .args = call.args,
         .window_label = label,
+        .origin = call.origin,
         .responder = responder,
     });
     return;

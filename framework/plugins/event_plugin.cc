@@ -1,6 +1,7 @@
 #include <string>
 
 #include "framework/app_internal.h"
+#include "framework/channel/access.h"
 #include "framework/events.h"
 #include "framework/plugins/plugins.h"
 #include "framework/webview_window_internal.h"
@@ -18,7 +19,7 @@ std::optional<std::int64_t> id_arg(const platform::Json& args, std::string_view 
 }  // namespace
 
 PluginResult event_plugin(App& app, std::string_view command, const platform::Json& args,
-                          std::string_view label) {
+                          std::string_view label, std::string_view origin) {
   const std::string* event = platform::json_string(args, "event");
   if (event == nullptr) return fail("invalid args `event`: expected a string");
   if (!is_valid_event_name(*event)) return fail(invalid_event_name_text(*event));
@@ -30,6 +31,13 @@ PluginResult event_plugin(App& app, std::string_view command, const platform::Js
     WebviewWindow* w = app_get_webview_window(app, label);
     if (w == nullptr) return fail("webview not found");
     if (command == "listen") {
+      // Events run in the window's main frame, whatever frame listened: a
+      // frame of another origin than the main page's would have them heard
+      // by a page the grants never admitted.
+      const char* main_address = webkit_web_view_get_uri(w->platform.view);
+      if (main_address == nullptr || !address_has_origin(main_address, origin)) {
+        return fail("listen: only the window's main page hears events");
+      }
       w->platform.page_event_listeners.emplace(*event, *id);
       return InvokeResult(*id);
     }

@@ -16,6 +16,8 @@ struct PluginCall {
   const platform::Json& args;
   // The calling window: the window queries answer for it.
   std::string_view window_label;
+  // The calling frame's own origin.
+  std::string_view origin;
   InvokeResponder responder;
 };
 
@@ -32,7 +34,8 @@ using PluginResult = std::optional<InvokeResult>;
 [[nodiscard]] PluginResult app_plugin(App& app, std::string_view command,
                                       const platform::Json& args);
 [[nodiscard]] PluginResult event_plugin(App& app, std::string_view command,
-                                        const platform::Json& args, std::string_view label);
+                                        const platform::Json& args, std::string_view label,
+                                        std::string_view origin);
 [[nodiscard]] PluginResult path_plugin(App& app, std::string_view command,
                                        const platform::Json& args);
 

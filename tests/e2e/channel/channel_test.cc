@@ -320,3 +320,31 @@ TEST(CommandChannel, AWindowWithAnUngrantedLabelCanCallNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandChannel, AnEventAFrameListensToIsNotRunInAPageOfAnotherOrigin) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto plain = start_server({.port = 80, .tls = e2e::Tls::None});
+  ASSERT_TRUE(plain);
+  const std::string http = "http://" + std::string(build_settings::kPanelHost);
+  auto shell = start_shell(kPanel + "/channel/calls.html?goto=" + http + "/channel/overhear.html");
+  ASSERT_TRUE(shell);
+  auto frame = server->wait_for_report("overhear-frame", kReport);
+  ASSERT_TRUE(frame) << shell->out();
+  EXPECT_EQ(frame->body["origin"], kPanel);
+  // The panel's frame may send the event, but its listen call cannot stand
+  // for the page around it.
+  EXPECT_EQ(frame->body["sent"], Json::array({true, true, true, true, true})) << frame->body;
+  EXPECT_EQ(frame->body["listened"],
+            (Json{{"ok", false}, {"error", "listen: only the window's main page hears events"}}))
+      << frame->body;
+  auto report = plain->wait_for_report("overhear", kReport);
+  ASSERT_TRUE(report) << shell->out();
+  EXPECT_EQ(report->body["origin"], http);
+  EXPECT_EQ(report->body["ready"], true);
+  EXPECT_EQ(report->body["heard"], Json(nullptr)) << report->body;
+}
+
+}  // namespace

@@ -108,5 +108,35 @@ TEST(IpcHandleMessage, TellsLocalPagesFromRemoteOnesByTheirOrigin) {
   }
 }
 
+TEST(AddressHasOrigin, MatchesSchemeHostAndPortExactly) {
+  struct Case {
+    const char* address;
+    const char* origin;
+    bool want;
+  };
+  const Case kCases[] = {
+      {"https://panel.example/channel/a.html?x#y", "https://panel.example", true},
+      {"https://panel.example:443/", "https://panel.example", true},
+      {"https://panel.example:8443/", "https://panel.example:8443", true},
+      {"https://panel.example:8443/", "https://panel.example", false},
+      {"http://panel.example/", "https://panel.example", false},
+      {"https://PANEL.example/", "https://panel.example", true},
+      {"https://sub.panel.example/", "https://panel.example", false},
+      {"https://panel.example.evil/", "https://panel.example", false},
+      {"lerimont://localhost/index.html", "lerimont://localhost", true},
+      {"lerimont://localhost/index.html", "null", false},
+      {"about:blank", "null", false},
+      {"about:srcdoc", "null", false},
+      {"data:text/html,x", "null", false},
+      {"file:///tmp/x.html", "file://", false},
+      {"", "", false},
+      {"not a url", "null", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.address) + " / " + c.origin);
+    EXPECT_EQ(address_has_origin(c.address, c.origin), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace framework
