@@ -348,3 +348,44 @@ TEST(CommandChannel, AnEventAFrameListensToIsNotRunInAPageOfAnotherOrigin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandChannel, FramesMadeFromStringsAreJudgedByTheOriginTheyInherit) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto shell = start_shell(kPanel + "/channel/strings.html?name=panel");
+  ASSERT_TRUE(shell);
+  auto panel = server->wait_for_report("strings-panel", kReport);
+  ASSERT_TRUE(panel) << shell->out();
+  auto evil = server->wait_for_report("strings-evil", kReport);
+  ASSERT_TRUE(evil) << shell->out();
+  // srcdoc, a written about:blank and blob: take their creator's origin:
+  // admitted where the creator is (it could call the command itself), refused
+  // where it is not. A data: frame's origin is opaque: dropped.
+  const Json dropped = {{"ok", false}, {"error", "command channel failed: TypeError: Load failed"}};
+  const Json admitted = {{"ok", true}, {"value", "io.orvel.desktop.lerimont"}};
+  const Json refused = {{"ok", false},
+                        {"error", "Command plugin:app|identifier not allowed by ACL"}};
+  const std::string evil_origin = "https://evil.example";
+  struct Case {
+    e2e::Report* report;
+    const char* kind;
+    std::string origin;
+    const Json* want;
+  };
+  const Case kCases[] = {
+      {&*panel, "srcdoc", kPanel, &admitted},    {&*panel, "blank", kPanel, &admitted},
+      {&*panel, "blob", kPanel, &admitted},      {&*panel, "data", "null", &dropped},
+      {&*evil, "srcdoc", evil_origin, &refused}, {&*evil, "blank", evil_origin, &refused},
+      {&*evil, "blob", evil_origin, &refused},   {&*evil, "data", "null", &dropped},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.origin + " " + c.kind);
+    const Json& frame = c.report->body["frames"][c.kind];
+    EXPECT_EQ(frame["origin"], c.origin) << c.report->body;
+    EXPECT_EQ(frame["result"], *c.want) << c.report->body;
+  }
+}
+
+}  // namespace
