@@ -389,3 +389,22 @@ TEST(CommandChannel, FramesMadeFromStringsAreJudgedByTheOriginTheyInherit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandChannel, NoOtherWayToTheChannelsAddressRunsACommand) {
+  FakeSpeech fakes;
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto shell = start_shell(kPanel + "/channel/transports.html", &fakes);
+  ASSERT_TRUE(shell);
+  auto report = server->wait_for_report("transports", kReport);
+  ASSERT_TRUE(report) << shell->out();
+  EXPECT_EQ(report->body["speak"], (Json{{"ok", true}, {"value", nullptr}}));
+  // Only the proper call ran the speech tool.
+  const std::vector<std::string> want = {"which spd-say", "spd-say -C", "spd-say -r 0 -- proper"};
+  EXPECT_EQ(fakes.wait_for_runs(3), want);
+  EXPECT_EQ(fakes.runs(), want);
+}
+
+}  // namespace
