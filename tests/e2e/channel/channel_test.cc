@@ -408,3 +408,18 @@ TEST(CommandChannel, NoOtherWayToTheChannelsAddressRunsACommand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandChannel, ABurstOfTenThousandCallsIsAnsweredInFull) {
+  FakeSpeech fakes;
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto shell = start_shell(kPanel + "/channel/burst.html", &fakes);
+  ASSERT_TRUE(shell);
+  auto report = server->wait_for_report("burst", kReport);
+  ASSERT_TRUE(report) << shell->out();
+  EXPECT_EQ(report->body["counts"], (Json{{"ok", 10000}})) << report->body;
+}
+
+}  // namespace
