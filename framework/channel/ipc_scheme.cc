@@ -79,19 +79,20 @@ std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* 
 }
 
 // Reads at most one piece past the limit: enough to tell an over-long body
-// from one of exactly the limit's size, without buffering the rest.
+// from one of exactly the limit's size, without buffering the rest. Reads
+// through a small buffer on the stack: a call's arguments are mostly a few
+// bytes, and growing the text by a whole large piece first would clear that
+// piece's memory on every call.
 bool read_body(WebKitURISchemeRequest* request, std::string& body) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (stream == nullptr) return true;
   GObjectPtr<GInputStream> owned(stream);
-  constexpr std::size_t kPiece = 64 * 1024;
+  constexpr std::size_t kPiece = 16 * 1024;
+  char piece[kPiece];
   while (true) {
-    const std::size_t had = body.size();
-    body.resize(had + kPiece);
     gsize read = 0;
-    const gboolean ok =
-        g_input_stream_read_all(stream, body.data() + had, kPiece, &read, nullptr, nullptr);
-    body.resize(had + read);
+    const gboolean ok = g_input_stream_read_all(stream, piece, kPiece, &read, nullptr, nullptr);
+    body.append(piece, read);
     if (body.size() > kMaxIpcBodyBytes) return false;
     if (!ok || read < kPiece) return true;
   }
