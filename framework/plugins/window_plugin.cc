@@ -1,5 +1,8 @@
 #include <gtk/gtk.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "framework/app_internal.h"
@@ -62,8 +65,21 @@ PluginResult display_query(std::string_view command, const Json& args, int scale
     auto x = platform::json_number(args, "x");
     auto y = platform::json_number(args, "y");
     if (!x || !y) return fail("invalid args: expected numbers `x` and `y`");
-    const int lx = static_cast<int>(*x / scale);
-    const int ly = static_cast<int>(*y / scale);
+    // The page chooses the numbers: a value outside int (or NaN) would make
+    // the conversion undefined, and no monitor lies out there anyway.
+    const auto to_logical = [scale](double v) -> std::optional<int> {
+      const double logical = std::trunc(v / scale);
+      if (!(logical >= std::numeric_limits<int>::min() &&
+            logical <= std::numeric_limits<int>::max())) {
+        return std::nullopt;
+      }
+      return static_cast<int>(logical);
+    };
+    const auto lx_or = to_logical(*x);
+    const auto ly_or = to_logical(*y);
+    if (!lx_or || !ly_or) return InvokeResult(nullptr);
+    const int lx = *lx_or;
+    const int ly = *ly_or;
     for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
       GdkMonitor* monitor = gdk_display_get_monitor(display, i);
       GdkRectangle g{};

@@ -152,6 +152,8 @@ TEST(CommandChannel, ThePanelPageCallsGrantedCommandsAndReadsEveryRefusal) {
   EXPECT_EQ(result(*report, "plugin:window|inner_size"), value(report->body["inner"]));
   EXPECT_EQ(result(*report, "plugin:window|title"), value("Markets & Quantitative Finance"));
   EXPECT_EQ(result(*report, "plugin:window|is_maximized"), value(true));
+  // A point no int can hold lies on no monitor (and must not be converted).
+  EXPECT_EQ(result(*report, "plugin:window|monitor_from_point"), value(nullptr));
   EXPECT_EQ(result(*report, "plugin:app|identifier"), value("io.orvel.desktop.lerimont"));
   EXPECT_EQ(result(*report, "plugin:app|version"), value("1.0.0"));
   EXPECT_EQ(result(*report, "plugin:app|supports_multiple_windows"), value(true));
