@@ -337,16 +337,16 @@ TEST(FrameworkData, ClearingBrowsingDataRemovesCookies) {
     ASSERT_TRUE(first->wait_for_exit(kLoad)) << first->out();
   }
   server->clear_records();
-  auto probe = start_probe({"--clear-then", url, url});
+  // The first page of this run must not touch the cookie itself: a cookie
+  // the page writes while the clearing runs may land after it.
+  auto probe = start_probe({"--clear-then", url, server->url("/framework/title.html")});
   ASSERT_TRUE(probe);
   ASSERT_TRUE(probe->wait_for_output(Stream::Out, "cleared ok\n", kLoad)) << probe->out();
-  ASSERT_TRUE(wait_for_nav(*probe, "main", 1)) << probe->out();
-  ASSERT_TRUE(server->wait_for_report(
-      [](const e2e::Report& r) { return r.name == "cookie" && text(r, "before").empty(); }, kLoad));
-  const auto reports = server->reports();
-  ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(text(reports[0], "before"), "fw_session=kept");
-  EXPECT_EQ(text(reports[1], "before"), "");
+  auto report = server->wait_for_report("cookie", kLoad);
+  ASSERT_TRUE(report) << probe->out();
+  // Kept from the first run unless the clearing removed it.
+  EXPECT_EQ(text(*report, "before"), "");
+  EXPECT_EQ(server->reports().size(), 1u);
 }
 
 TEST(FrameworkLifecycle, TheAppExitsZeroWhenItsLastWindowCloses) {
