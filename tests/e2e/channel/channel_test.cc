@@ -2,13 +2,9 @@
 // channel: what the grants admit runs and answers, everything else gets the
 // refusal text, and a call without the run's key runs nothing.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +14,8 @@
 #include "build_settings.h"
 #include "platform/json/json.h"
 #include "tests/e2e/support/child_process.h"
+#include "tests/e2e/support/fake_programs.h"
+#include "tests/e2e/support/start_server.h"
 #include "tests/e2e/support/test_server.h"
 
 namespace {
@@ -30,80 +28,41 @@ using platform::Json;
 constexpr auto kReport = 45s;
 const std::string kPanel = "https://" + std::string(build_settings::kPanelHost);
 
-std::unique_ptr<TestServer> start_server(e2e::ServerOptions options = {}) {
-  auto server = TestServer::start(std::move(options));
-  if (!server) {
-    ADD_FAILURE() << server.error();
-    return nullptr;
-  }
-  return std::move(*server);
-}
+using e2e::start_server;
 
-// "which" and "spd-say" that record each run, one line per run with the
-// arguments separated by the unit separator, first on PATH.
+// The sandbox's "which" and "spd-say", recording each run, first on PATH
+// for the shell started after them.
 class FakeSpeech {
  public:
   FakeSpeech() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "channel-fakes-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-    write("which", "[ -x '" + dir_ + "/'\"$1\" ]\n");
-    write("spd-say", "exit 0\n");
-  }
-  ~FakeSpeech() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  FakeSpeech(const FakeSpeech&) = delete;
-  FakeSpeech& operator=(const FakeSpeech&) = delete;
-
-  [[nodiscard]] std::string path() const {
-    const char* old = std::getenv("PATH");
-    return dir_ + ":" + (old != nullptr ? old : "/usr/bin:/bin");
+    for (std::string_view name : {"which", "spd-say"}) {
+      if (auto installed = e2e::install_fake(name); !installed) ADD_FAILURE() << installed.error();
+    }
+    e2e::clear_fake_calls();
   }
 
-  [[nodiscard]] std::vector<std::string> runs() const {
-    std::ifstream in(dir_ + "/runs.log", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One text a run: the program's name and its arguments, blank-separated.
+  [[nodiscard]] static std::vector<std::string> runs() {
     std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-      std::string line = all.substr(start, end - start);
-      for (char& c : line) {
-        if (c == '\037') c = ' ';
-      }
+    for (const auto& call : e2e::fake_calls()) {
+      std::string line = call.program;
+      for (const auto& arg : call.args) line += " " + arg;
       lines.push_back(std::move(line));
     }
     return lines;
   }
 
   // Bounded: the speaking run is started without being waited for.
-  [[nodiscard]] std::vector<std::string> wait_for_runs(std::size_t count) const {
+  [[nodiscard]] static std::vector<std::string> wait_for_runs(std::size_t count) {
     for (int i = 0; i < 100 && runs().size() < count; ++i) std::this_thread::sleep_for(100ms);
     return runs();
   }
-
- private:
-  void write(const std::string& name, const std::string& body) {
-    const std::string file = dir_ + "/" + name;
-    {
-      std::ofstream out(file);
-      out << "#!/bin/sh\n{ printf '%s' '" << name
-          << "'; for a in \"$@\"; do printf '\\037%s' \"$a\"; done; printf '\\n'; } >> '" << dir_
-          << "/runs.log'\n"
-          << body;
-    }
-    chmod(file.c_str(), 0755);
-  }
-
-  std::string dir_;
 };
 
-std::unique_ptr<Child> start_shell(const std::string& address, const FakeSpeech* fakes = nullptr) {
+std::unique_ptr<Child> start_shell(const std::string& address) {
   e2e::ChildOptions options;
   options.argv = {ORVEL_SHELL_PATH, address};
   options.env = {{"ORVEL_SHARED_SIGNIN", "0"}, {"LANG", "C.UTF-8"}};
-  if (fakes != nullptr) options.env.emplace_back("PATH", fakes->path());
   auto child = Child::start(std::move(options));
   if (!child) {
     ADD_FAILURE() << child.error();
@@ -249,7 +208,7 @@ TEST(CommandChannel, ACallWithoutTheRunsKeyRunsNothing) {
   FakeSpeech fakes;
   auto server = start_server();
   ASSERT_TRUE(server);
-  auto shell = start_shell(kPanel + "/channel/keys.html", &fakes);
+  auto shell = start_shell(kPanel + "/channel/keys.html");
   ASSERT_TRUE(shell);
   auto report = server->wait_for_report("keys", kReport);
   ASSERT_TRUE(report) << shell->out();
@@ -265,10 +224,6 @@ TEST(CommandChannel, ACallWithoutTheRunsKeyRunsNothing) {
   std::this_thread::sleep_for(300ms);  // nothing more may come: no event to await
   EXPECT_EQ(fakes.runs(), want);
 }
-
-}  // namespace
-
-namespace {
 
 std::unique_ptr<Child> start_local_probe(const std::string& label) {
   e2e::ChildOptions options;
@@ -321,10 +276,6 @@ TEST(CommandChannel, AWindowWithAnUngrantedLabelCanCallNothing) {
             (Json{{"ok", false}, {"error", "Command plugin:event|emit not allowed by ACL"}}));
 }
 
-}  // namespace
-
-namespace {
-
 TEST(CommandChannel, AnEventAFrameListensToIsNotRunInAPageOfAnotherOrigin) {
   auto server = start_server();
   ASSERT_TRUE(server);
@@ -348,10 +299,6 @@ TEST(CommandChannel, AnEventAFrameListensToIsNotRunInAPageOfAnotherOrigin) {
   EXPECT_EQ(report->body["ready"], true);
   EXPECT_EQ(report->body["heard"], Json(nullptr)) << report->body;
 }
-
-}  // namespace
-
-namespace {
 
 TEST(CommandChannel, FramesMadeFromStringsAreJudgedByTheOriginTheyInherit) {
   auto server = start_server();
@@ -390,15 +337,11 @@ TEST(CommandChannel, FramesMadeFromStringsAreJudgedByTheOriginTheyInherit) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST(CommandChannel, NoOtherWayToTheChannelsAddressRunsACommand) {
   FakeSpeech fakes;
   auto server = start_server();
   ASSERT_TRUE(server);
-  auto shell = start_shell(kPanel + "/channel/transports.html", &fakes);
+  auto shell = start_shell(kPanel + "/channel/transports.html");
   ASSERT_TRUE(shell);
   auto report = server->wait_for_report("transports", kReport);
   ASSERT_TRUE(report) << shell->out();
@@ -409,15 +352,11 @@ TEST(CommandChannel, NoOtherWayToTheChannelsAddressRunsACommand) {
   EXPECT_EQ(fakes.runs(), want);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(CommandChannel, ABurstOfTenThousandCallsIsAnsweredInFull) {
   FakeSpeech fakes;
   auto server = start_server();
   ASSERT_TRUE(server);
-  auto shell = start_shell(kPanel + "/channel/burst.html", &fakes);
+  auto shell = start_shell(kPanel + "/channel/burst.html");
   ASSERT_TRUE(shell);
   auto report = server->wait_for_report("burst", kReport);
   ASSERT_TRUE(report) << shell->out();

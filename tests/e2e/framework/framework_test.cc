@@ -16,6 +16,7 @@
 #include "platform/json/json.h"
 #include "tests/e2e/support/child_process.h"
 #include "tests/e2e/support/screenshot.h"
+#include "tests/e2e/support/start_server.h"
 #include "tests/e2e/support/test_server.h"
 
 namespace {
@@ -28,14 +29,7 @@ using e2e::TestServer;
 constexpr auto kLoad = 30s;
 constexpr std::string_view kTitle = "Markets & Quantitative Finance";
 
-std::unique_ptr<TestServer> start_server(e2e::ServerOptions options = {}) {
-  auto server = TestServer::start(std::move(options));
-  if (!server) {
-    ADD_FAILURE() << server.error();
-    return nullptr;
-  }
-  return std::move(*server);
-}
+using e2e::start_server;
 
 std::unique_ptr<Child> start_probe(std::vector<std::string> args) {
   e2e::ChildOptions options;

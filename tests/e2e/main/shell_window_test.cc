@@ -17,6 +17,7 @@
 #include "build_settings.h"
 #include "tests/e2e/support/child_process.h"
 #include "tests/e2e/support/screenshot.h"
+#include "tests/e2e/support/start_server.h"
 #include "tests/e2e/support/test_server.h"
 
 namespace {
@@ -33,14 +34,10 @@ const std::string kPanelAddress = "https://" + kPanelHost + "/app/lerimont?stand
 constexpr std::string_view kEnglishTitle = "Markets & Quantitative Finance";
 constexpr std::string_view kPersianTitle = "پایانهٔ بازار و تحلیلِ کمّی";
 
+// The shell's scenario pages, served by the sandbox's HTTPS server.
 std::unique_ptr<TestServer> start_server(e2e::ServerOptions options = {}) {
   options.pages_dir = ORVEL_SHELL_E2E_PAGES_DIR;
-  auto server = TestServer::start(std::move(options));
-  if (!server) {
-    ADD_FAILURE() << server.error();
-    return nullptr;
-  }
-  return std::move(*server);
+  return e2e::start_server(std::move(options));
 }
 
 // An English user interface unless a test says otherwise, and no WebKit
