@@ -76,14 +76,8 @@ int main(int argc, char** argv) {
   if (!server) return 2;
   std::vector<double> shell_seq, shell_par, bare_seq, bare_par;
   for (int round = 0; round < rounds; ++round) {
-    std::optional<Sample> shell, bare;
-    if (round % 2 == 0) {
-      shell = run_shell(*server);
-      bare = run_bare(*server);
-    } else {
-      bare = run_bare(*server);
-      shell = run_shell(*server);
-    }
+    auto [shell, bare] = bench::run_alternated<Sample>(
+        round, [&] { return run_shell(*server); }, [&] { return run_bare(*server); });
     if (!shell || !bare) return 1;
     std::printf(
         "round %d: shell %.1f us/call in sequence, %.1f us/call 64 in flight; bare engine %.1f, "

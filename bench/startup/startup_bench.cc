@@ -125,14 +125,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> shell_ms, bare_ms, shell_kib, bare_kib;
   for (int round = 0; round < runs; ++round) {
-    std::optional<Sample> shell, bare;
-    if (round % 2 == 0) {
-      shell = run_shell(*server);
-      bare = run_bare(*server);
-    } else {
-      bare = run_bare(*server);
-      shell = run_shell(*server);
-    }
+    auto [shell, bare] = bench::run_alternated<Sample>(
+        round, [&] { return run_shell(*server); }, [&] { return run_bare(*server); });
     if (!shell || !bare) return 1;
     std::printf("round %d: shell %.1f ms %ld KiB, bare engine %.1f ms %ld KiB\n", round + 1,
                 shell->load_ms, shell->rss_kib, bare->load_ms, bare->rss_kib);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/support/test_server.h"
@@ -32,6 +34,23 @@ namespace bench {
     return nullptr;
   }
   return std::move(*server);
+}
+
+// One round of a comparison: the shell and the bare engine once each, their
+// order alternating with the round, so that neither always runs on caches
+// the other has just warmed.
+template <typename Sample, typename RunShell, typename RunBare>
+[[nodiscard]] std::pair<std::optional<Sample>, std::optional<Sample>> run_alternated(
+    int round, RunShell&& run_shell, RunBare&& run_bare) {
+  std::optional<Sample> shell, bare;
+  if (round % 2 == 0) {
+    shell = run_shell();
+    bare = run_bare();
+  } else {
+    bare = run_bare();
+    shell = run_shell();
+  }
+  return {std::move(shell), std::move(bare)};
 }
 
 }  // namespace bench
