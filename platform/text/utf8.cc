@@ -25,9 +25,22 @@ void for_each_code_point(std::string_view bytes, Visit visit) {
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
-  bool valid = true;
-  for_each_code_point(bytes, [&](UChar32 c) { valid = valid && c >= 0; });
-  return valid;
+  const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto length = static_cast<int32_t>(bytes.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c = 0;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+std::string utf8_replace_invalid(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  for_each_code_point(
+      bytes, [&](UChar32 c) { append_utf8(out, c < 0 ? kReplacement : static_cast<char32_t>(c)); });
+  return out;
 }
 
 std::u32string decode_utf8_lossy(std::string_view bytes) {

@@ -15,6 +15,11 @@ namespace platform {
 // becomes one U+FFFD.
 [[nodiscard]] std::u32string decode_utf8_lossy(std::string_view bytes);
 
+// The bytes with every malformed sequence (its maximal subpart) replaced by
+// U+FFFD, as the Encoding Standard's UTF-8 decoder reads them; a leading byte
+// order mark is kept.
+[[nodiscard]] std::string utf8_replace_invalid(std::string_view bytes);
+
 // Appends the UTF-8 form of `code_point`; U+FFFD for a value that is no
 // Unicode scalar value.
 void append_utf8(std::string& out, char32_t code_point);

@@ -1,10 +1,10 @@
 #include "platform/url/host_parser.h"
 
+#include "platform/text/utf8.h"
 #include "platform/url/idna.h"
 #include "platform/url/ipv4.h"
 #include "platform/url/ipv6.h"
 #include "platform/url/percent_encoding.h"
-#include "platform/url/utf8.h"
 
 #include <utility>
 
@@ -60,7 +60,7 @@ std::expected<std::string, UrlError> parse_host(std::string_view input, bool is_
   // Percent-decoding can produce bytes that are not UTF-8; the standard
   // decodes them with replacement, and U+FFFD then fails domain to ASCII.
   std::string domain = percent_decode(input);
-  if (!is_valid_utf8(domain)) domain = utf8_replace_invalid(domain);
+  if (!platform::is_valid_utf8(domain)) domain = platform::utf8_replace_invalid(domain);
   auto ascii_domain = domain_to_ascii(domain);
   if (!ascii_domain) return std::unexpected(ascii_domain.error());
   for (char c : *ascii_domain) {

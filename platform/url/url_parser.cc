@@ -6,11 +6,11 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/text/utf8.h"
 #include "platform/url/host_parser.h"
 #include "platform/url/percent_encoding.h"
 #include "platform/url/scheme.h"
 #include "platform/url/url.h"
-#include "platform/url/utf8.h"
 
 namespace platform {
 namespace {
@@ -107,8 +107,8 @@ void append_segment(Url& url, std::string_view segment) {
 // C0 controls and spaces removed, and every tab and newline dropped.
 std::string preprocess(std::string_view raw) {
   std::string utf8;
-  if (!url_detail::is_valid_utf8(raw)) {
-    utf8 = url_detail::utf8_replace_invalid(raw);
+  if (!platform::is_valid_utf8(raw)) {
+    utf8 = platform::utf8_replace_invalid(raw);
     raw = utf8;
   }
   size_t begin = 0;

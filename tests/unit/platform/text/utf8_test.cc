@@ -28,6 +28,28 @@ TEST(Utf8, RejectsMalformedSequences) {
   }
 }
 
+TEST(Utf8ReplaceInvalid, OneReplacementPerMaximalSubpart) {
+  struct Case {
+    std::string_view text;
+    std::string_view replaced;
+  };
+  const Case kCases[] = {
+      {"plain \xC3\xA9", "plain \xC3\xA9"},
+      {"\xEF\xBB\xBF"
+       "a",
+       "\xEF\xBB\xBF"
+       "a"},                                     // a byte order mark stays
+      {"a\xE2\x82z", "a\xEF\xBF\xBDz"},          // one sequence cut short: one U+FFFD
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // no lead byte takes the other
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+      {"\xF0\x9F\x98", "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(utf8_replace_invalid(c.text), c.replaced);
+  }
+}
+
 TEST(Utf16Length, CountsCodeUnits) {
   EXPECT_EQ(utf16_length("abc"), 3u);
   EXPECT_EQ(utf16_length("\xC3\xA9"), 1u);
