@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/os/env.h"
+#include "platform/os/temp_dir.h"
 #include "platform/text/utf8.h"
 
 namespace shared_signin {
@@ -54,13 +55,10 @@ SigninDir signin_dir_from(const SigninDirEnv& env) {
 }
 
 SigninDir signin_dir() {
-  std::error_code error;
-  std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-  if (error) temp = "/tmp";
   return signin_dir_from({.signin_dir = platform::env_var("ORVEL_SIGNIN_DIR"),
                           .runtime_dir = platform::env_var("XDG_RUNTIME_DIR"),
                           .home = platform::env_var("HOME"),
-                          .temp_dir = temp});
+                          .temp_dir = platform::temp_dir()});
 }
 
 UniqueFd::~UniqueFd() {
