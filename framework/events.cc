@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/app_internal.h"
+#include "framework/channel/wire.h"
 #include "framework/main_thread.h"
 #include "framework/webview_window_internal.h"
 
@@ -22,17 +23,22 @@ bool listens(const PlatformWebview& p, std::string_view name) {
 void deliver(std::string name, const platform::Json& payload, const std::string& only) {
   App* app = running_app();
   if (app == nullptr) return;
-  // Evaluated in the main frame only: sub-frames never see an event's data.
-  const std::string script = "window.__LERIMONT__&&window.__LERIMONT__.__emit(" +
-                             platform::json_write(platform::Json(name)) + "," +
-                             platform::json_write(payload) + ")";
+  // One parameter value for every view; each message takes a reference.
+  GVariant* params = nullptr;
   for (const auto& w : app->windows) {
     if (!only.empty() && w->label != only) continue;
     if (!listens(w->platform, name)) continue;
-    webkit_web_view_evaluate_javascript(w->platform.view, script.c_str(),
-                                        static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    if (params == nullptr) {
+      params = g_variant_ref_sink(
+          g_variant_new(wire::kEventType, name.c_str(), platform::json_write(payload).c_str()));
+    }
+    // The web process gives it to its main frame only: sub-frames never see
+    // an event's data.
+    webkit_web_view_send_message_to_page(w->platform.view,
+                                         webkit_user_message_new(wire::kEventMessage, params),
+                                         nullptr, nullptr, nullptr);
   }
+  if (params != nullptr) g_variant_unref(params);
   // A handler may add or remove listeners; call a copy.
   std::vector<EventHandler> handlers;
   for (const auto& [id, entry] : app->event_listeners) {

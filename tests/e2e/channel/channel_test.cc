@@ -311,8 +311,9 @@ TEST(CommandChannel, FramesMadeFromStringsAreJudgedByTheOriginTheyInherit) {
   ASSERT_TRUE(evil) << shell->out();
   // srcdoc, a written about:blank and blob: take their creator's origin:
   // admitted where the creator is (it could call the command itself), refused
-  // where it is not. A data: frame's origin is opaque: dropped.
-  const Json dropped = {{"ok", false}, {"error", "command channel failed: TypeError: Load failed"}};
+  // where it is not. A data: frame's origin is opaque: dropped, unanswered.
+  const Json dropped = {{"ok", false},
+                        {"error", "command channel failed: the call was not answered"}};
   const Json admitted = {{"ok", true}, {"value", "io.orvel.desktop.lerimont"}};
   const Json refused = {{"ok", false},
                         {"error", "Command plugin:app|identifier not allowed by ACL"}};
