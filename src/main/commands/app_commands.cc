@@ -5,6 +5,7 @@
 
 #include "src/main/commands/readiness_commands.h"
 #include "src/main/commands/speech_commands.h"
+#include "src/main/commands/window_commands.h"
 
 namespace shell {
 namespace {
@@ -18,6 +19,9 @@ constexpr std::array kAppCommands{
     CommandEntry{"orvel_gate_open", orvel_gate_open, CommandRun::Sync},
     CommandEntry{"orvel_gate_show", orvel_gate_open, CommandRun::Sync},
     CommandEntry{"orvel_app_ready", orvel_app_ready, CommandRun::Sync},
+    CommandEntry{"orvel_window_ctl", orvel_window_ctl, CommandRun::Async},
+    CommandEntry{"orvel_open_window", orvel_open_window, CommandRun::Async},
+    CommandEntry{"orvel_open_app_window", orvel_open_app_window, CommandRun::Sync},
 };
 
 }  // namespace
