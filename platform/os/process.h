@@ -23,6 +23,9 @@ struct Command {
   Stdio stdin_mode = Stdio::Inherit;
   Stdio stdout_mode = Stdio::Inherit;
   Stdio stderr_mode = Stdio::Inherit;
+  // False: the child gets only its three standard streams, whatever the
+  // shell has open without close-on-exec.
+  bool inherit_other_fds = true;
 };
 
 struct ExitStatus {
@@ -56,5 +59,9 @@ struct ProcessError {
 // counts as Null. The child is reaped in the background, so it leaves no
 // zombie behind.
 [[nodiscard]] std::expected<void, ProcessError> process_spawn(const Command& command);
+
+// Starts the program without waiting for it, as process_spawn, but leaves
+// reaping it to the caller (waitpid, or an event loop's child watch).
+[[nodiscard]] std::expected<int, ProcessError> process_start(const Command& command);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "src/main/command_channel.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -7,6 +9,7 @@
 #include <utility>
 
 #include "framework/app.h"
+#include "framework/events.h"
 #include "framework/main_thread.h"
 #include "framework/webview_window.h"
 #include "framework/worker_pool.h"
@@ -49,6 +52,31 @@ class ChannelWindow final : public CallingWindow {
  private:
   framework::App* app_;
   std::string label_;
+};
+
+class ChannelApp final : public AppHandle {
+ public:
+  explicit ChannelApp(framework::App* app) : app_(app) {}
+
+  [[nodiscard]] framework::StateRegistry& state() override { return framework::app_state(*app_); }
+
+  [[nodiscard]] std::expected<void, std::string> emit_all(std::string_view event,
+                                                          std::string payload_json) override {
+    return framework::event_emit_all_json_text(event, std::move(payload_json));
+  }
+
+  [[nodiscard]] std::expected<void, std::string> request_exit(int code) override {
+    return framework::event_loop_send(framework::ExitRequest{code});
+  }
+
+  [[noreturn]] void exit_process(int code) override {
+    framework::app_exit_cleanup();
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+
+ private:
+  framework::App* app_;
 };
 
 }  // namespace
@@ -96,6 +124,7 @@ bool handle_invocation(framework::Invocation&& call) {
       .args = std::move(call.args),
       .origin = std::move(call.origin),
       .window = std::make_shared<ChannelWindow>(call.app, std::move(call.window_label)),
+      .app = std::make_shared<ChannelApp>(call.app),
       .reply = Reply([responder, declined](CommandResult result) noexcept {
         if (!*declined) responder.respond(std::move(result));
       }),

@@ -5,6 +5,7 @@
 
 #include "src/main/commands/readiness_commands.h"
 #include "src/main/commands/speech_commands.h"
+#include "src/main/commands/update_commands.h"
 
 namespace shell {
 namespace {
@@ -18,6 +19,9 @@ constexpr std::array kAppCommands{
     CommandEntry{"orvel_gate_open", orvel_gate_open, CommandRun::Sync},
     CommandEntry{"orvel_gate_show", orvel_gate_open, CommandRun::Sync},
     CommandEntry{"orvel_app_ready", orvel_app_ready, CommandRun::Sync},
+    CommandEntry{"orvel_update_begin", orvel_update_begin, CommandRun::Sync},
+    CommandEntry{"orvel_update_chunk", orvel_update_chunk, CommandRun::Sync},
+    CommandEntry{"orvel_update_install", orvel_update_install, CommandRun::Sync},
 };
 
 }  // namespace

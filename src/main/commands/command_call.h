@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/state_registry.h"
 #include "platform/json/json.h"
 
 namespace shell {
@@ -33,6 +34,26 @@ class CallingWindow {
   // Makes the window visible (a visible window stays so); the error text is
   // shown to the page as it is.
   [[nodiscard]] virtual std::expected<void, std::string> show() = 0;
+};
+
+// The application, for the commands that reach beyond their window: its
+// managed state, its events and its end. Safe to use from any thread while
+// the application lives.
+class AppHandle {
+ public:
+  virtual ~AppHandle() = default;
+
+  [[nodiscard]] virtual framework::StateRegistry& state() = 0;
+  // To every webview and native listener; pages receive `payload_json`
+  // exactly as written.
+  [[nodiscard]] virtual std::expected<void, std::string> emit_all(std::string_view event,
+                                                                  std::string payload_json) = 0;
+  // Asks the event loop to end the application with `code`; fails when the
+  // event loop is gone.
+  [[nodiscard]] virtual std::expected<void, std::string> request_exit(int code) = 0;
+  // For when request_exit cannot be delivered: the framework's exit
+  // clean-up, then the end of the process with `code`.
+  [[noreturn]] virtual void exit_process(int code) = 0;
 };
 
 // What a destroyed, unanswered Reply sends, so that a page never waits for an
@@ -86,6 +107,8 @@ struct CommandCall {
   std::string origin{};
   // Null when the caller is not a page of a webview window.
   std::shared_ptr<CallingWindow> window{};
+  // Null outside a running application.
+  std::shared_ptr<AppHandle> app{};
   Reply reply{};
   // Where asynchronous commands run.
   Spawn spawn{};

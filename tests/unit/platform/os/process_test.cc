@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <string>
 
 namespace platform {
 namespace {
@@ -37,6 +38,18 @@ TEST(ProcessOutput, GivesTheChildEmptyInput) {
   auto out = process_output({.program = "cat", .args = {}, .stdin_mode = Stdio::Inherit});
   ASSERT_TRUE(out) << out.error().message;
   EXPECT_EQ(out->stdout_bytes, "");
+}
+
+TEST(ProcessStart, OtherDescriptorsAreKeptFromTheChildWhenAsked) {
+  const int fd = ::open("/dev/null", O_RDONLY);  // no close-on-exec
+  ASSERT_GE(fd, 0);
+  const std::string probe = "test -e /proc/self/fd/" + std::to_string(fd);
+  auto inherited = process_status({.program = "sh", .args = {"-c", probe}});
+  auto kept = process_status({.program = "sh", .args = {"-c", probe}, .inherit_other_fds = false});
+  ::close(fd);
+  ASSERT_TRUE(inherited && kept);
+  EXPECT_TRUE(inherited->success());
+  EXPECT_FALSE(kept->success());
 }
 
 TEST(ProcessStatus, ReportsExitCodesAndSignals) {
