@@ -127,7 +127,9 @@ std::expected<Child, ProcessError> start(const Command& command, bool capture) {
     }
   }
 
-  if (!command.inherit_other_fds) {
+  // Not the display connection, not the engine's sockets, nor a file a
+  // library opened without close-on-exec.
+  if (command.only_standard_streams) {
     if (int rc = posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
         rc != 0) {
       return std::unexpected(os_error(rc));

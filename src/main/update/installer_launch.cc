@@ -21,7 +21,7 @@ platform::Command installer_command(const std::filesystem::path& path) {
                             .stdin_mode = platform::Stdio::Inherit,
                             .stdout_mode = platform::Stdio::Null,
                             .stderr_mode = platform::Stdio::Null,
-                            .inherit_other_fds = false};
+                            .only_standard_streams = true};
   if (lower.ends_with(".exe") || lower.ends_with(".msi")) {
     command.program = "cmd";
     command.args = {"/C", "start", "", path.string(), "/S", "/UPDATE", "/R"};

@@ -1,15 +1,20 @@
-// An application handle that keeps its own managed state and records the
-// events and exit requests the commands send.
+// An application handle that keeps its own managed state, its windows (the
+// ones a test has open, and the ones a command built) and records the events
+// and exit requests the commands send.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "src/main/commands/command_call.h"
+#include "tests/unit/src/main/commands/fake_window.h"
 
 namespace shell {
 
@@ -20,6 +25,21 @@ class FakeApp final : public AppHandle {
     std::string payload;
     friend bool operator==(const Event&, const Event&) = default;
   };
+
+  [[nodiscard]] std::shared_ptr<CallingWindow> find_window(std::string_view label) override {
+    auto it = open.find(std::string(label));
+    if (it == open.end()) return nullptr;
+    return it->second;
+  }
+
+  [[nodiscard]] std::expected<std::shared_ptr<CallingWindow>, std::string> build_window(
+      NewWindow window) override {
+    if (build_error) return std::unexpected(*build_error);
+    auto made = std::make_shared<FakeWindow>(window.label, window.url);
+    built.push_back(std::move(window));
+    built_windows.push_back(made);
+    return made;
+  }
 
   [[nodiscard]] framework::StateRegistry& state() override { return state_; }
 
@@ -56,6 +76,11 @@ class FakeApp final : public AppHandle {
     std::lock_guard lock(mutex_);
     return exit_asked_;
   }
+
+  std::map<std::string, std::shared_ptr<FakeWindow>> open;
+  std::vector<NewWindow> built;
+  std::vector<std::shared_ptr<FakeWindow>> built_windows;
+  std::optional<std::string> build_error;
 
  private:
   framework::StateRegistry state_;

@@ -25,10 +25,11 @@ PublisherKey key_named(const std::string& name) {
                       .fingerprint = *signing::read_file(kDir / (name + ".fpr"))};
 }
 
-// No agent of any check's key home is left running.
-bool agent_running() {
+// Whether an agent runs for a key home under `dir`; tests running at the
+// same time each have a folder of their own.
+bool agent_running(const std::filesystem::path& dir) {
   auto out =
-      platform::process_output({.program = "pgrep", .args = {"-f", "gpg-agent.*orvel-verify"}});
+      platform::process_output({.program = "pgrep", .args = {"-f", "gpg-agent.*" + dir.string()}});
   return out && out->status.success();
 }
 
