@@ -1,6 +1,7 @@
 #include "framework/events.h"
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +20,15 @@ bool listens(const PlatformWebview& p, std::string_view name) {
   return it != p.page_event_listeners.end() && it->first == name;
 }
 
+// What one event carries: the text pages receive, and the value native
+// listeners receive.
+struct Payload {
+  std::string text;
+  platform::Json value;
+};
+
 // Main thread. `only` empty: every webview.
-void deliver(std::string name, const platform::Json& payload, const std::string& only) {
+void deliver(std::string name, const Payload& payload, const std::string& only) {
   App* app = running_app();
   if (app == nullptr) return;
   // One parameter value for every view; each message takes a reference.
@@ -29,8 +37,8 @@ void deliver(std::string name, const platform::Json& payload, const std::string&
     if (!only.empty() && w->label != only) continue;
     if (!listens(w->platform, name)) continue;
     if (params == nullptr) {
-      params = g_variant_ref_sink(
-          g_variant_new(wire::kEventType, name.c_str(), platform::json_write(payload).c_str()));
+      params =
+          g_variant_ref_sink(g_variant_new(wire::kEventType, name.c_str(), payload.text.c_str()));
     }
     // The web process gives it to its main frame only: sub-frames never see
     // an event's data.
@@ -44,11 +52,11 @@ void deliver(std::string name, const platform::Json& payload, const std::string&
   for (const auto& [id, entry] : app->event_listeners) {
     if (entry.first == name) handlers.push_back(entry.second);
   }
-  for (const auto& handler : handlers) handler(name, payload);
+  for (const auto& handler : handlers) handler(name, payload.value);
 }
 
 std::expected<void, std::string> emit(std::string_view label, std::string_view name,
-                                      platform::Json payload) {
+                                      Payload payload) {
   if (!is_valid_event_name(name)) return std::unexpected(invalid_event_name_text(name));
   if (is_main_thread()) {
     deliver(std::string(name), payload, std::string(label));
@@ -91,13 +99,22 @@ void event_unlisten(App& app, EventListenerId id) {
 }
 
 std::expected<void, std::string> event_emit_all(std::string_view name, platform::Json payload) {
-  return emit({}, name, std::move(payload));
+  std::string text = platform::json_write(payload);
+  return emit({}, name, Payload{std::move(text), std::move(payload)});
+}
+
+std::expected<void, std::string> event_emit_all_json_text(std::string_view name,
+                                                          std::string payload_json) {
+  std::optional<platform::Json> value = platform::json_parse(payload_json);
+  if (!value) return std::unexpected("an event's payload must be JSON text");
+  return emit({}, name, Payload{std::move(payload_json), std::move(*value)});
 }
 
 std::expected<void, std::string> event_emit_to(std::string_view label, std::string_view name,
                                                platform::Json payload) {
   if (label.empty()) return std::unexpected("an event needs a target label");
-  return emit(label, name, std::move(payload));
+  std::string text = platform::json_write(payload);
+  return emit(label, name, Payload{std::move(text), std::move(payload)});
 }
 
 }  // namespace framework
