@@ -226,6 +226,21 @@ class ShellFixture : public ::testing::Test {
     return lines;
   }
 
+  // True once the shell has logged the sign-in wall `n` times.
+  static bool wait_for_wall_lines(e2e::Child& shell, size_t n, std::chrono::milliseconds timeout) {
+    return shell.wait_for_output(
+        e2e::Stream::Err,
+        [n](std::string_view err) {
+          size_t count = 0;
+          for (size_t at = err.find(kWallLine); at != std::string_view::npos;
+               at = err.find(kWallLine, at + 1)) {
+            ++count;
+          }
+          return count >= n;
+        },
+        timeout);
+  }
+
   shared_signin::VaultKey key_ = shared_signin::shared_vault_key();
   shared_signin::SigninDir dir_{.path = {}, .named_by_user = true};
   std::unique_ptr<e2e::TestServer> server_;

@@ -24,20 +24,6 @@ class ShellWatch : public signin_test::ShellFixture {
     return static_cast<size_t>(std::ranges::count(signin_lines(shell), std::string(kWallLine)));
   }
 
-  static bool wait_for_wall_lines(e2e::Child& shell, size_t n, std::chrono::milliseconds timeout) {
-    return shell.wait_for_output(
-        e2e::Stream::Err,
-        [n](std::string_view err) {
-          size_t count = 0;
-          for (size_t at = err.find(kWallLine); at != std::string_view::npos;
-               at = err.find(kWallLine, at + 1)) {
-            ++count;
-          }
-          return count >= n;
-        },
-        timeout);
-  }
-
   static std::string xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     auto result = e2e::run_to_end({.argv = std::move(args), .echo = false}, 10s);
