@@ -146,7 +146,7 @@ TEST_F(ShellCommands, ForgetHereSignsThisWindowOutAtTheBuiltInAddress) {
   ASSERT_TRUE(shell);
   const auto before = e2e::Clock::now();
 
-  expect_value(call("orvel_signin_forget_here"), true);
+  expect_value_unless_page_left(call("orvel_signin_forget_here"), true);
   EXPECT_FALSE(stored_record());
   auto home = page_load(2, 10s);
   ASSERT_TRUE(home);
@@ -238,7 +238,7 @@ TEST_F(ShellCommands, SwitchedOffTheCommandsLeaveTheRecordAlone) {
   EXPECT_FALSE(std::filesystem::exists(marker_path()));
 
   // Still signs this window out.
-  expect_value(call("orvel_signin_forget_here"), false);
+  expect_value_unless_page_left(call("orvel_signin_forget_here"), false);
   auto home = page_load(2, 10s);
   ASSERT_TRUE(home);
   EXPECT_EQ(*platform::json_string(home->body, "href"), kStartAddress);

@@ -213,6 +213,16 @@ class ShellFixture : public ::testing::Test {
     EXPECT_EQ(result.value, value);
   }
 
+  // For a command that replaces the calling page before it answers: the
+  // navigation may take the page away before the answer reaches it.
+  static void expect_value_unless_page_left(const StepResult& result, const platform::Json& value) {
+    if (result.ok) {
+      EXPECT_EQ(result.value, value);
+    } else {
+      EXPECT_NE(result.error.find("Load failed"), std::string::npos) << result.error;
+    }
+  }
+
   // The sign-in log lines a shell wrote so far.
   static std::vector<std::string> signin_lines(const e2e::Child& shell) {
     std::vector<std::string> lines;
