@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   openssl ca-certificates iproute2 util-linux
-  xvfb openbox x11-utils xdotool imagemagick
+  xvfb openbox x11-utils xdotool wmctrl imagemagick
   fonts-noto-color-emoji
   dbus dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
   procps

@@ -17,12 +17,16 @@ enum class Stdio : unsigned char {
   Capture,  // a pipe read into ProcessOutput (output streams only)
 };
 
+// The child gets the shell's environment.
 struct Command {
   std::string program;  // a name looked up on PATH, or a path
   std::vector<std::string> args;
   Stdio stdin_mode = Stdio::Inherit;
   Stdio stdout_mode = Stdio::Inherit;
   Stdio stderr_mode = Stdio::Inherit;
+  // The child gets no descriptor beyond its three standard streams; else it
+  // inherits those the shell holds without close-on-exec.
+  bool only_standard_streams = false;
 };
 
 struct ExitStatus {
