@@ -223,4 +223,10 @@ std::expected<void, ProcessError> process_spawn(const Command& command) {
   return {};
 }
 
+std::expected<int, ProcessError> process_start(const Command& command) {
+  auto child = start(command, false);
+  if (!child) return std::unexpected(child.error());
+  return child->pid;
+}
+
 }  // namespace platform

@@ -61,4 +61,8 @@ struct ProcessError {
 // zombie behind.
 [[nodiscard]] std::expected<void, ProcessError> process_spawn(const Command& command);
 
+// Starts the program without waiting for it, as process_spawn, but leaves
+// reaping it to the caller (waitpid, or an event loop's child watch).
+[[nodiscard]] std::expected<int, ProcessError> process_start(const Command& command);
+
 }  // namespace platform

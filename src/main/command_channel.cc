@@ -1,5 +1,7 @@
 #include "src/main/command_channel.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -7,6 +9,7 @@
 #include <utility>
 
 #include "framework/app.h"
+#include "framework/events.h"
 #include "framework/main_thread.h"
 #include "framework/webview_window.h"
 #include "framework/worker_pool.h"
@@ -104,6 +107,23 @@ class ChannelApp final : public AppHandle {
     if (!built) return std::unexpected(std::move(built.error()));
     if (!*built) return std::unexpected(std::move(built->error()));
     return std::make_shared<ChannelWindow>(std::move(**built));
+  }
+
+  [[nodiscard]] framework::StateRegistry& state() override { return framework::app_state(*app_); }
+
+  [[nodiscard]] std::expected<void, std::string> emit_all(std::string_view event,
+                                                          std::string payload_json) override {
+    return framework::event_emit_all_json_text(event, std::move(payload_json));
+  }
+
+  [[nodiscard]] std::expected<void, std::string> request_exit(int code) override {
+    return framework::event_loop_send(framework::ExitRequest{code});
+  }
+
+  [[noreturn]] void exit_process(int code) override {
+    framework::app_exit_cleanup();
+    std::fflush(nullptr);
+    std::_Exit(code);
   }
 
  private:

@@ -5,6 +5,7 @@
 
 #include "src/main/commands/readiness_commands.h"
 #include "src/main/commands/speech_commands.h"
+#include "src/main/commands/update_commands.h"
 #include "src/main/commands/window_commands.h"
 #include "src/signin/signin_commands.h"
 
@@ -28,6 +29,9 @@ constexpr std::array kAppCommands{
     CommandEntry{"orvel_signin_state", signin::orvel_signin_state, CommandRun::Sync},
     CommandEntry{"orvel_signin_forget", signin::orvel_signin_forget, CommandRun::Async},
     CommandEntry{"orvel_signin_forget_here", signin::orvel_signin_forget_here, CommandRun::Async},
+    CommandEntry{"orvel_update_begin", orvel_update_begin, CommandRun::Sync},
+    CommandEntry{"orvel_update_chunk", orvel_update_chunk, CommandRun::Sync},
+    CommandEntry{"orvel_update_install", orvel_update_install, CommandRun::Sync},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/state_registry.h"
 #include "platform/json/json.h"
 
 namespace shell {
@@ -70,6 +71,20 @@ class AppHandle {
   // text is the framework's (a label in use among others).
   [[nodiscard]] virtual std::expected<std::shared_ptr<CallingWindow>, std::string> build_window(
       NewWindow window) = 0;
+
+  // The framework's managed state; safe from any thread while the
+  // application lives.
+  [[nodiscard]] virtual framework::StateRegistry& state() = 0;
+  // To every webview and native listener; pages receive `payload_json`
+  // exactly as written.
+  [[nodiscard]] virtual std::expected<void, std::string> emit_all(std::string_view event,
+                                                                  std::string payload_json) = 0;
+  // Asks the event loop to end the application with `code`; fails when the
+  // event loop is gone.
+  [[nodiscard]] virtual std::expected<void, std::string> request_exit(int code) = 0;
+  // For when request_exit cannot be delivered: the framework's exit
+  // clean-up, then the end of the process with `code`.
+  [[noreturn]] virtual void exit_process(int code) = 0;
 };
 
 // What a destroyed, unanswered Reply sends, so that a page never waits for an

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <string>
 
 namespace platform {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "build_settings.h"
 #include "src/main/init_script.h"
+#include "tests/unit/src/main/commands/fake_app.h"
 #include "tests/unit/src/main/commands/fake_window.h"
 
 namespace shell {
@@ -21,29 +22,6 @@ const CommandResult kNull = Json(nullptr);
 
 CommandResult error(std::string text) { return std::unexpected(std::move(text)); }
 
-// The windows a test has open, and the ones the command built.
-class FakeApp : public AppHandle {
- public:
-  [[nodiscard]] std::shared_ptr<CallingWindow> find_window(std::string_view label) override {
-    auto it = open.find(std::string(label));
-    if (it == open.end()) return nullptr;
-    return it->second;
-  }
-
-  [[nodiscard]] std::expected<std::shared_ptr<CallingWindow>, std::string> build_window(
-      NewWindow window) override {
-    if (build_error) return std::unexpected(*build_error);
-    auto made = std::make_shared<FakeWindow>(window.label, window.url);
-    built.push_back(std::move(window));
-    built_windows.push_back(made);
-    return made;
-  }
-
-  std::map<std::string, std::shared_ptr<FakeWindow>> open;
-  std::vector<NewWindow> built;
-  std::vector<std::shared_ptr<FakeWindow>> built_windows;
-  std::optional<std::string> build_error;
-};
 
 CommandCall window_ctl_call(Json args, std::shared_ptr<FakeWindow> window) {
   return CommandCall{.name = "orvel_window_ctl",
