@@ -22,6 +22,7 @@
 #include "build_settings.h"
 #include "platform/json/json.h"
 #include "tests/e2e/support/child_process.h"
+#include "tests/e2e/support/processes.h"
 #include "tests/e2e/support/start_server.h"
 #include "tests/e2e/support/test_server.h"
 
@@ -186,30 +187,17 @@ bool centred(const Rect& outer, const Rect& area) {
   return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
 }
 
-// The processes whose parent is `parent` and whose program is the shell.
+// The processes under `parent` that run the shell (a zombie too: its name
+// stays until it is reaped).
 std::vector<pid_t> shells_under(pid_t parent) {
+  const std::string shell = std::filesystem::path(ORVEL_SHELL_PATH).filename().string();
   std::vector<pid_t> found;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
-    if (pid <= 0) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    std::string state;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    if (ppid != parent) continue;
-    // A zombie's program can no longer be read: count it by its name.
-    std::ifstream comm(entry.path() / "comm");
+  for (pid_t pid : e2e::children_of(parent)) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::string name;
     std::getline(comm, name);
-    if (name == std::filesystem::path(ORVEL_SHELL_PATH).filename().string().substr(0, 15)) {
-      found.push_back(pid);
-    }
+    // The kernel keeps 15 bytes of the name.
+    if (name == shell.substr(0, 15)) found.push_back(pid);
   }
   return found;
 }
