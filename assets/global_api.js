@@ -3,28 +3,39 @@
 // runs it in every page and frame before any of the page's own scripts, as
 // the body of a function whose parameter `channel` is the frame's native
 // transport. invoke is that transport's own function: it is bound to this
-// frame and this window object, and it carries the call to the window with
-// the frame's origin as the engine reports it, whatever the page does to its
+// frame and this window object, and carries the call to the window with the
+// frame's origin as the engine reports it, whatever the page does to its
 // globals. No key or secret is ever handed to this script.
 "use strict";
 if (window.__LERIMONT__) return;
 var invoke = channel.invoke;
-// Taken before any page script runs, so that a page replacing them later
-// never sees another caller's handlers or events.
-var SafeMap = Map;
-var mapGet = Map.prototype.get;
-var mapHas = Map.prototype.has;
-var mapSet = Map.prototype.set;
-var mapDelete = Map.prototype.delete;
-var mapForEach = Map.prototype.forEach;
-var mapSize = Object.getOwnPropertyDescriptor(Map.prototype, "size").get;
-var apply = Reflect.apply;
-var toText = String;
-var logError = console.error;
-var promiseCatch = Promise.prototype.catch;
 
-function callMethod(method, self, args) {
-  return apply(method, self, args);
+// Everything used below is taken now, before any page script runs, and
+// called so that no property is looked up at call time: a page that later
+// replaces a method or puts a getter on a prototype must never be called
+// with another caller's arguments or an event's payload. A method is called
+// through `uncurry(method)(self, ...args)`: a bound function looks up
+// nothing when it runs.
+var uncurry = Function.prototype.bind.bind(Function.prototype.call);
+var toText = String;
+var createObject = Object.create;
+var defineProperty = Object.defineProperty;
+var freeze = Object.freeze;
+var logError = console.error.bind(console);
+var SafeMap = Map;
+var mapGet = uncurry(Map.prototype.get);
+var mapSet = uncurry(Map.prototype.set);
+var mapDelete = uncurry(Map.prototype.delete);
+var mapForEach = uncurry(Map.prototype.forEach);
+var mapSize = uncurry(Object.getOwnPropertyDescriptor(Map.prototype, "size").get);
+var then = uncurry(Promise.prototype.then);
+
+// An object without a prototype, with the given members as its own: the
+// native side's JSON writer finds no toJSON on a prototype the page owns.
+function record(members) {
+  var out = createObject(null);
+  for (var i = 0; i < members.length; i += 2) out[members[i]] = members[i + 1];
+  return out;
 }
 
 // Event name -> (listener id -> handler). The native side sends an event
@@ -33,53 +44,57 @@ var listeners = new SafeMap();
 var nextId = 1;
 
 function forget(event, id) {
-  var handlers = callMethod(mapGet, listeners, [event]);
-  if (!handlers) return;
-  callMethod(mapDelete, handlers, [id]);
-  if (callMethod(mapSize, handlers, []) === 0) callMethod(mapDelete, listeners, [event]);
+  var handlers = mapGet(listeners, event);
+  if (handlers === undefined) return;
+  mapDelete(handlers, id);
+  if (mapSize(handlers) === 0) mapDelete(listeners, event);
 }
 
 function listen(event, handler) {
   var id = nextId++;
   var name = toText(event);
-  if (!callMethod(mapHas, listeners, [name])) callMethod(mapSet, listeners, [name, new SafeMap()]);
-  callMethod(mapSet, callMethod(mapGet, listeners, [name]), [id, handler]);
-  callMethod(promiseCatch, invoke("plugin:event|listen", { event: name, handler: id }), [
+  var handlers = mapGet(listeners, name);
+  if (handlers === undefined) {
+    handlers = new SafeMap();
+    mapSet(listeners, name, handlers);
+  }
+  mapSet(handlers, id, handler);
+  then(invoke("plugin:event|listen", record(["event", name, "handler", id])), undefined,
     function (e) {
       forget(name, id);
-      callMethod(logError, console, ["listen " + name + ": " + e]);
-    },
-  ]);
+      logError("listen " + name + ": " + e);
+    });
   return function unlisten() {
     forget(name, id);
-    return callMethod(promiseCatch, invoke("plugin:event|unlisten", { event: name, eventId: id }), [
-      function () {},
-    ]);
+    return then(invoke("plugin:event|unlisten", record(["event", name, "eventId", id])),
+                undefined, function () {});
   };
 }
 
-// The native side calls it with each event for this document. A handler
-// may add or remove listeners: the map's own iteration allows that.
+// The native side calls this with each event for this document, the
+// payload read by the engine's own JSON parser (a member named "__proto__"
+// stays a member).
 function deliver(event, payload) {
-  var handlers = callMethod(mapGet, listeners, [event]);
-  if (!handlers) return;
-  callMethod(mapForEach, handlers, [
-    function (handler, id) {
-      try {
-        handler({ event: event, id: id, payload: payload });
-      } catch (e) {
-        callMethod(logError, console, [e]);
-      }
-    },
-  ]);
+  var handlers = mapGet(listeners, event);
+  if (handlers === undefined) return;
+  // A handler may listen or unlisten; call the ones there are now.
+  var now = new SafeMap();
+  mapForEach(handlers, function (handler, id) {
+    mapSet(now, id, handler);
+  });
+  mapForEach(now, function (handler, id) {
+    try {
+      handler({ event: event, id: id, payload: payload });
+    } catch (e) {
+      logError(e);
+    }
+  });
 }
 channel.events(deliver);
 
-var api = Object.create(null);
-Object.defineProperty(api, "invoke", { value: invoke, enumerable: true });
-Object.defineProperty(api, "listen", { value: listen, enumerable: true });
-Object.defineProperty(window, "__LERIMONT__", {
-  value: Object.freeze(api),
+var api = { invoke: invoke, listen: listen };
+defineProperty(window, "__LERIMONT__", {
+  value: freeze(api),
   writable: false,
   configurable: false,
   enumerable: false,

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/channel/call_args.h"
 #include "framework/channel/wire.h"
 
 namespace framework {
@@ -26,10 +27,8 @@ InvokeDecision decide_invoke_message(const InvokeMessage& message, std::string_v
   if (message.args_json.size() > wire::kMaxArgsBytes) {
     return InvokeRefusal{std::string(wire::kArgsTooLargeText)};
   }
-  auto args = platform::json_parse(message.args_json);
-  if (!args || !args->is_object()) {
-    return InvokeRefusal{"command channel: the arguments are not a JSON object"};
-  }
+  auto args = parse_call_args(message.args_json);
+  if (!args) return InvokeRefusal{std::move(args.error())};
   return InvokeCall{message.origin, message.command, std::move(*args)};
 }
 

@@ -105,8 +105,9 @@ GObjectPtr<JSCValue> make_channel(JSCContext* context, const Binding& binding) {
   GObjectPtr<JSCValue> events(
       jsc_value_new_function_variadic(context, "events", G_CALLBACK(on_events),
                                       new Binding(binding), delete_binding, JSC_TYPE_VALUE));
-  // Defined, not assigned: a setter on a prototype never sees them.
-  const auto flags = static_cast<JSCValuePropertyFlags>(0);
+  // Defined, not assigned: a setter on a prototype never sees them. Writable,
+  // so that an earlier global script may wrap them for a later one.
+  const auto flags = JSC_VALUE_PROPERTY_WRITABLE;
   jsc_value_object_define_property_data(channel.get(), "invoke", flags, invoke.get());
   jsc_value_object_define_property_data(channel.get(), "events", flags, events.get());
   return channel;
