@@ -168,8 +168,9 @@ std::optional<Report> wait_for_return(GuardRun& run) {
   return back;
 }
 
-// The launcher's report once the window has stayed there: a page that the
-// guard replaces at document start never gets to report its load.
+// The launcher's report. A launcher page that the guard replaces may still
+// report its load before the next page takes over: the cases that wait for
+// it are those where the guard has nothing to replace it with.
 std::optional<Report> wait_for_launcher(GuardRun& run) {
   auto launcher = run.server->wait_for_report("launcher", kReportTimeout);
   if (!launcher) ADD_FAILURE() << "the launcher never loaded:\n" << e2e::heard(*run.server);
@@ -188,7 +189,6 @@ TEST(LauncherGuard, SendsTheLauncherBackToTheStartAddressWithoutAHistoryEntry) {
             *platform::json_number(run.first->body, "history_length") + 1);
   EXPECT_EQ(bounce_count(*back), 1);
   EXPECT_EQ(requests_to(*run.server, "/", ""), 1u) << e2e::heard(*run.server);
-  EXPECT_FALSE(run.server->has_report("launcher"));
 }
 
 TEST(LauncherGuard, SendsBackAPanelThatTheLauncherMovedOnTo) {
@@ -204,24 +204,30 @@ TEST(LauncherGuard, SendsBackAPanelThatTheLauncherMovedOnTo) {
   EXPECT_EQ(text_of(*back, "referrer"), kPanel + "/app/other");
   EXPECT_EQ(bounce_count(*back), 1);
   EXPECT_EQ(requests_to(*run.server, "/app/other", ""), 1u) << e2e::heard(*run.server);
-  EXPECT_FALSE(run.server->has_report("other"));
 }
 
 TEST(LauncherGuard, BouncesAStartAddressThatLeadsToTheLauncherThreeTimesThenStays) {
   auto server = e2e::start_shell_pages_server();
   ASSERT_TRUE(server);
+  // Each visit to the launcher is numbered: a page that the guard replaces
+  // may still get to report its load before the next page takes over.
   const std::string start_path = "/app/lerimont/moved";
-  server->script(start_path, {.status = 302, .headers = {{"Location", "/"}}});
+  for (int visit = 1; visit <= 4; ++visit) {
+    server->script_once(
+        start_path, {.status = 302, .headers = {{"Location", "/?visit=" + std::to_string(visit)}}});
+  }
+  server->script(start_path, {.status = 302, .headers = {{"Location", "/?visit=more"}}});
   auto shell = start_shell_at(kPanel + start_path);
   ASSERT_TRUE(shell);
 
-  auto launcher = server->wait_for_report("launcher", kReportTimeout);
+  auto launcher = server->wait_for_report(
+      [](const Report& r) { return r.name == "launcher" && text_of(r, "href").ends_with("=4"); },
+      kReportTimeout);
   ASSERT_TRUE(launcher) << e2e::heard(*server);
-  EXPECT_EQ(text_of(*launcher, "href"), kPanel + "/");
+  // The fourth visit's guard found three bounces and left the record alone.
   EXPECT_EQ(bounce_count(*launcher), 3);
-  // The first visit and three bounces.
-  EXPECT_EQ(requests_to(*server, start_path, ""), 4u) << e2e::heard(*server);
-  EXPECT_EQ(requests_to(*server, "/", ""), 4u) << e2e::heard(*server);
+  EXPECT_EQ(server->requests_to(start_path).size(), 4u) << e2e::heard(*server);
+  EXPECT_EQ(server->requests_to("/").size(), 4u) << e2e::heard(*server);
 }
 
 TEST(LauncherGuard, ARecordOfThreeRecentBouncesKeepsTheWindowOnTheLauncher) {
@@ -261,7 +267,6 @@ TEST(LauncherGuard, UnusableSessionStorageCountsInTheAddress) {
     if (name == "not-json") {
       EXPECT_EQ(text_of(*back, "record"), "not json");
     }
-    EXPECT_FALSE(run.server->has_report("launcher"));
   }
 }
 
@@ -271,6 +276,7 @@ TEST(LauncherGuard, AnAddressCountOfTwoKeepsTheWindowOnTheLauncher) {
   auto launcher = wait_for_launcher(run);
   ASSERT_TRUE(launcher);
   EXPECT_EQ(text_of(*launcher, "href"), kPanel + "/?ovb=2");
+  // A bounce would have been requested by the time the launcher has loaded.
   EXPECT_EQ(requests_to(*run.server, kGuardPage, "case=ovb-2"), 1u) << e2e::heard(*run.server);
   for (const auto& request : run.server->requests()) {
     EXPECT_EQ(request.query.find("ovb=3"), std::string::npos) << request.path;
