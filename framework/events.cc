@@ -1,6 +1,7 @@
 #include "framework/events.h"
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,14 +19,20 @@ bool listens(const PlatformWebview& p, std::string_view name) {
   return it != p.page_event_listeners.end() && it->first == name;
 }
 
+// What one event carries: the text pages receive, and the value native
+// listeners receive.
+struct Payload {
+  std::string text;
+  platform::Json value;
+};
+
 // Main thread. `only` empty: every webview.
-void deliver(std::string name, const platform::Json& payload, const std::string& only) {
+void deliver(std::string name, const Payload& payload, const std::string& only) {
   App* app = running_app();
   if (app == nullptr) return;
   // Evaluated in the main frame only: sub-frames never see an event's data.
   const std::string script = "window.__LERIMONT__&&window.__LERIMONT__.__emit(" +
-                             platform::json_write(platform::Json(name)) + "," +
-                             platform::json_write(payload) + ")";
+                             platform::json_write(platform::Json(name)) + "," + payload.text + ")";
   for (const auto& w : app->windows) {
     if (!only.empty() && w->label != only) continue;
     if (!listens(w->platform, name)) continue;
@@ -38,11 +45,11 @@ void deliver(std::string name, const platform::Json& payload, const std::string&
   for (const auto& [id, entry] : app->event_listeners) {
     if (entry.first == name) handlers.push_back(entry.second);
   }
-  for (const auto& handler : handlers) handler(name, payload);
+  for (const auto& handler : handlers) handler(name, payload.value);
 }
 
 std::expected<void, std::string> emit(std::string_view label, std::string_view name,
-                                      platform::Json payload) {
+                                      Payload payload) {
   if (!is_valid_event_name(name)) return std::unexpected(invalid_event_name_text(name));
   if (is_main_thread()) {
     deliver(std::string(name), payload, std::string(label));
@@ -85,13 +92,22 @@ void event_unlisten(App& app, EventListenerId id) {
 }
 
 std::expected<void, std::string> event_emit_all(std::string_view name, platform::Json payload) {
-  return emit({}, name, std::move(payload));
+  std::string text = platform::json_write(payload);
+  return emit({}, name, Payload{std::move(text), std::move(payload)});
+}
+
+std::expected<void, std::string> event_emit_all_json_text(std::string_view name,
+                                                          std::string payload_json) {
+  std::optional<platform::Json> value = platform::json_parse(payload_json);
+  if (!value) return std::unexpected("an event's payload must be JSON text");
+  return emit({}, name, Payload{std::move(payload_json), std::move(*value)});
 }
 
 std::expected<void, std::string> event_emit_to(std::string_view label, std::string_view name,
                                                platform::Json payload) {
   if (label.empty()) return std::unexpected("an event needs a target label");
-  return emit(label, name, std::move(payload));
+  std::string text = platform::json_write(payload);
+  return emit(label, name, Payload{std::move(text), std::move(payload)});
 }
 
 }  // namespace framework

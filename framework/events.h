@@ -32,6 +32,12 @@ void event_unlisten(App& app, EventListenerId id);
 // Fails on an invalid name, or when no event loop runs.
 [[nodiscard]] std::expected<void, std::string> event_emit_all(std::string_view name,
                                                               platform::Json payload);
+// The same, with a payload already written as JSON text: pages receive it
+// exactly as written, where a platform::Json payload would reach them with
+// its object keys sorted. Native listeners get it parsed. Fails as above, and
+// on a text that is no JSON.
+[[nodiscard]] std::expected<void, std::string> event_emit_all_json_text(std::string_view name,
+                                                                        std::string payload_json);
 // The same, to the webview with that label only (native listeners hear it
 // too).
 [[nodiscard]] std::expected<void, std::string> event_emit_to(std::string_view label,

@@ -266,6 +266,7 @@ std::expected<WebviewWindow*, std::string> webview_window_build(WebviewWindowBui
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), raw);
   g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_in_event), raw);
   g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus_out_event), raw);
+  g_signal_connect(window, "configure-event", G_CALLBACK(window_on_configure_event), raw);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &raw->platform);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &raw->platform);
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_load_failed_with_tls_errors),
@@ -282,11 +283,6 @@ const std::string& window_label(const WebviewWindow& w) { return w.label; }
 void window_show(WebviewWindow& w) {
   assert_main_thread();
   gtk_widget_show(GTK_WIDGET(w.window));
-}
-
-void window_set_focus(WebviewWindow& w) {
-  assert_main_thread();
-  gtk_window_present(w.window);
 }
 
 void window_close(WebviewWindow& w) {

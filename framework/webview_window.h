@@ -80,10 +80,25 @@ WebviewWindowBuilder& webview_builder_add_init_script(WebviewWindowBuilder& b, s
 
 [[nodiscard]] const std::string& window_label(const WebviewWindow& w);
 void window_show(WebviewWindow& w);
+// Raises the window and asks for the keyboard focus for it.
 void window_set_focus(WebviewWindow& w);
 // Asks the window to close, as its close button does; it is destroyed and
 // leaves the registry.
 void window_close(WebviewWindow& w);
+
+// The window's state, size and frame. Each is a request to the window
+// manager, which acts on it later (or not at all); GTK reports nothing back.
+void window_maximize(WebviewWindow& w);
+void window_unmaximize(WebviewWindow& w);
+void window_set_fullscreen(WebviewWindow& w, bool fullscreen);
+// The size of the page's area, logical units; the window's minimum still
+// applies.
+void window_set_size(WebviewWindow& w, LogicalSize inner);
+// Puts the whole window, frame included, in the middle of the work area of
+// its monitor, at the size last asked of window_set_size when that has not
+// taken effect yet.
+void window_center(WebviewWindow& w);
+void window_set_decorations(WebviewWindow& w, bool decorated);
 
 // Starts loading url (an absolute URL text).
 [[nodiscard]] std::expected<void, std::string> webview_navigate(WebviewWindow& w,

@@ -48,6 +48,13 @@ struct PlatformWebview {
   std::set<std::pair<std::string, std::int64_t>, std::less<>> page_event_listeners;
 };
 
+// A centring that waits for the window manager: until the window has left
+// full screen and maximised state and has taken the asked size, neither its
+// size nor its frame is known.
+struct PendingCentre {
+  SourceId expiry;  // gives up on a request the manager ignores
+};
+
 class WebviewWindow {
  public:
   WebviewWindow() = default;
@@ -60,6 +67,13 @@ class WebviewWindow {
   GObjectPtr<WebKitUserContentManager> content_manager;
   PlatformWebview platform;
   std::vector<WindowEventHandler> event_handlers;
+  // The inner size asked of window_set_size, until a configure shows it.
+  std::optional<LogicalSize> requested_size;
+  std::optional<PendingCentre> pending_centre;
 };
+
+// "configure-event" of the window: finishes a pending centring.
+gboolean window_on_configure_event(GtkWidget* widget, GdkEventConfigure* event,
+                                   WebviewWindow* w) noexcept;
 
 }  // namespace framework

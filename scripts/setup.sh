@@ -7,10 +7,11 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev nlohmann-json3-dev
   libsecret-1-dev libbrotli-dev brotli libicu-dev libgpgme-dev gnupg
+  debsigs binutils
   zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   openssl ca-certificates iproute2 util-linux
-  xvfb openbox x11-utils xdotool imagemagick
+  xvfb openbox x11-utils xdotool wmctrl imagemagick
   fonts-noto-color-emoji
   dbus dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
   procps

@@ -127,6 +127,15 @@ std::expected<Child, ProcessError> start(const Command& command, bool capture) {
     }
   }
 
+  // Not the display connection, not the engine's sockets, nor a file a
+  // library opened without close-on-exec.
+  if (command.only_standard_streams) {
+    if (int rc = posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
+        rc != 0) {
+      return std::unexpected(os_error(rc));
+    }
+  }
+
   std::vector<char*> argv;
   argv.reserve(command.args.size() + 2);
   argv.push_back(const_cast<char*>(command.program.c_str()));
@@ -212,6 +221,12 @@ std::expected<void, ProcessError> process_spawn(const Command& command) {
   if (!child) return std::unexpected(child.error());
   std::thread([pid = child->pid] { (void)wait_for(pid); }).detach();
   return {};
+}
+
+std::expected<int, ProcessError> process_start(const Command& command) {
+  auto child = start(command, false);
+  if (!child) return std::unexpected(child.error());
+  return child->pid;
 }
 
 }  // namespace platform

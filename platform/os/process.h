@@ -17,12 +17,16 @@ enum class Stdio : unsigned char {
   Capture,  // a pipe read into ProcessOutput (output streams only)
 };
 
+// The child gets the shell's environment.
 struct Command {
   std::string program;  // a name looked up on PATH, or a path
   std::vector<std::string> args;
   Stdio stdin_mode = Stdio::Inherit;
   Stdio stdout_mode = Stdio::Inherit;
   Stdio stderr_mode = Stdio::Inherit;
+  // The child gets no descriptor beyond its three standard streams; else it
+  // inherits those the shell holds without close-on-exec.
+  bool only_standard_streams = false;
 };
 
 struct ExitStatus {
@@ -56,5 +60,9 @@ struct ProcessError {
 // counts as Null. The child is reaped in the background, so it leaves no
 // zombie behind.
 [[nodiscard]] std::expected<void, ProcessError> process_spawn(const Command& command);
+
+// Starts the program without waiting for it, as process_spawn, but leaves
+// reaping it to the caller (waitpid, or an event loop's child watch).
+[[nodiscard]] std::expected<int, ProcessError> process_start(const Command& command);
 
 }  // namespace platform

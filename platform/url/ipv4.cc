@@ -68,7 +68,10 @@ bool ends_in_a_number(std::string_view input) {
   }
   const size_t dot = input.rfind('.');
   const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
-  if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) {
+  // Every number the IPv4 number parser takes starts with a digit, and
+  // almost no domain's last label does.
+  if (last.empty() || last[0] < '0' || last[0] > '9') return false;
+  if (last.find_first_not_of("0123456789") == std::string_view::npos) {
     return true;
   }
   return parse_ipv4_number(last).has_value();

@@ -8,15 +8,15 @@ namespace {
 
 constexpr std::string_view kHexUpper = "0123456789ABCDEF";
 
-// One bit per set for each ASCII byte; every byte above 0x7E is in all sets.
+// One bit per set for each byte; every byte above 0x7E is in all sets.
 constexpr uint8_t bit(EncodeSet set) { return static_cast<uint8_t>(1U << static_cast<int>(set)); }
 
 constexpr uint8_t kAllSets = 0x7F;
 
-constexpr std::array<uint8_t, 128> build_table() {
-  std::array<uint8_t, 128> table{};
+constexpr std::array<uint8_t, 256> build_table() {
+  std::array<uint8_t, 256> table{};
   for (int c = 0; c < 0x20; ++c) table[c] = kAllSets;
-  table[0x7F] = kAllSets;
+  for (int c = 0x7F; c <= 0xFF; ++c) table[c] = kAllSets;
   const auto add = [&table](std::string_view chars, uint8_t sets) {
     for (char c : chars) table[static_cast<unsigned char>(c)] |= sets;
   };
@@ -36,7 +36,7 @@ constexpr std::array<uint8_t, 128> build_table() {
   return table;
 }
 
-constexpr std::array<uint8_t, 128> kTable = build_table();
+constexpr std::array<uint8_t, 256> kTable = build_table();
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -47,21 +47,21 @@ int hex_value(char c) {
 
 }  // namespace
 
-bool in_encode_set(unsigned char byte, EncodeSet set) {
-  if (byte >= 0x80) return true;
-  return (kTable[byte] & bit(set)) != 0;
-}
+bool in_encode_set(unsigned char byte, EncodeSet set) { return (kTable[byte] & bit(set)) != 0; }
 
 void utf8_percent_encode_append(std::string& out, std::string_view utf8, EncodeSet set) {
-  for (char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!in_encode_set(byte, set)) {
-      out.push_back(c);
-      continue;
+  // Most text needs no encoding at all, so it is copied a run at a time.
+  const char* const end = utf8.data() + utf8.size();
+  const char* p = utf8.data();
+  while (p < end) {
+    const char* run = p;
+    while (p < end && !in_encode_set(static_cast<unsigned char>(*p), set)) ++p;
+    out.append(run, static_cast<size_t>(p - run));
+    for (; p < end && in_encode_set(static_cast<unsigned char>(*p), set); ++p) {
+      const auto byte = static_cast<unsigned char>(*p);
+      const char encoded[3] = {'%', kHexUpper[byte >> 4], kHexUpper[byte & 0xF]};
+      out.append(encoded, 3);
     }
-    out.push_back('%');
-    out.push_back(kHexUpper[byte >> 4]);
-    out.push_back(kHexUpper[byte & 0xF]);
   }
 }
 

@@ -20,8 +20,10 @@ constexpr std::array<SpecialScheme, 6> kSpecialSchemes{{
 }};
 
 const SpecialScheme* find_special(std::string_view scheme) {
+  // Every parse asks, so the first letter rules out most names before the
+  // whole name is compared.
   for (const auto& special : kSpecialSchemes) {
-    if (special.name == scheme) return &special;
+    if (!scheme.empty() && special.name[0] == scheme[0] && special.name == scheme) return &special;
   }
   return nullptr;
 }

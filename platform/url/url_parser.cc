@@ -1,6 +1,17 @@
 // https://url.spec.whatwg.org/#concept-basic-url-parser, without a state
 // override: the shell parses whole addresses and never sets components.
+//
+// The states that only collect code points (scheme, authority with host and
+// port, file host, path segments, opaque path, query, fragment) take their
+// whole run of input in one step and write it straight into the record.
+// They decide what running them code point by code point decides; the
+// machine only goes round once per component instead of once per byte, and
+// nothing is collected in a buffer first, which is most of a parse's cost.
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +38,7 @@ enum class State : uint8_t {
   RelativeSlash,
   SpecialAuthoritySlashes,
   SpecialAuthorityIgnoreSlashes,
-  Authority,
-  Host,
-  Port,
+  Authority,  // also the host and port states, over the whole authority at once
   File,
   FileSlash,
   FileHost,
@@ -44,6 +53,11 @@ constexpr int kEof = -1;
 
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
+// https://url.spec.whatwg.org/#scheme-state: what may follow the first letter.
+bool is_scheme_code_point(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return is_ascii_alpha(byte) || is_ascii_digit(byte) || c == '+' || c == '-' || c == '.';
+}
 char ascii_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
 bool equals_ignore_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -103,26 +117,79 @@ void append_segment(Url& url, std::string_view segment) {
   url.path.append(segment);
 }
 
+// What the preprocessing has to change: looked up once per byte.
+enum InputByte : uint8_t { kNonAscii = 1, kTabOrNewline = 2 };
+constexpr std::array<uint8_t, 256> kInputBytes = [] {
+  std::array<uint8_t, 256> table{};
+  table['\t'] = table['\n'] = table['\r'] = kTabOrNewline;
+  for (int c = 0x80; c <= 0xFF; ++c) table[c] = kNonAscii;
+  return table;
+}();
+
+// Whether one of the eight bytes of `word` is above 0x7F or below 0x0E, the
+// range that holds tab, line feed and carriage return. A byte below 0x0E
+// borrows into its top bit when 0x0E is subtracted from it, and only then
+// does that bit come out set while it is clear in the byte itself.
+bool has_byte_above_7f_or_below_0e(uint64_t word) {
+  constexpr uint64_t kEachByte = 0x0101010101010101;
+  constexpr uint64_t kTopBits = 0x8080808080808080;
+  return ((word | ((word - kEachByte * 0x0E) & ~word)) & kTopBits) != 0;
+}
+
 // The standard's input is a string of code points with leading and trailing
-// C0 controls and spaces removed, and every tab and newline dropped.
-std::string preprocess(std::string_view raw) {
-  std::string utf8;
-  if (!platform::is_valid_utf8(raw)) {
-    utf8 = platform::utf8_replace_invalid(raw);
-    raw = utf8;
-  }
+// C0 controls and spaces removed, and every tab and newline dropped. Most
+// addresses need nothing but the trim, so that is a view into `raw`;
+// `storage` holds the text only where bytes have to change.
+std::string_view preprocess(std::string_view raw, std::string& storage) {
   size_t begin = 0;
   size_t end = raw.size();
   while (begin < end && static_cast<unsigned char>(raw[begin]) <= 0x20) ++begin;
   while (end > begin && static_cast<unsigned char>(raw[end - 1]) <= 0x20) --end;
-  std::string out;
-  out.reserve(end - begin);
-  for (size_t i = begin; i < end; ++i) {
-    const char c = raw[i];
-    if (c != '\t' && c != '\n' && c != '\r') out.push_back(c);
+  raw = raw.substr(begin, end - begin);
+
+  // Eight bytes at a time up to the first that may need work, then byte by
+  // byte.
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= raw.size(); i += sizeof(uint64_t)) {
+    uint64_t word = 0;
+    std::memcpy(&word, raw.data() + i, sizeof word);
+    if (has_byte_above_7f_or_below_0e(word)) break;
   }
-  return out;
+  uint8_t seen = 0;
+  for (; i < raw.size(); ++i) seen |= kInputBytes[static_cast<unsigned char>(raw[i])];
+  // Trimming first is the same: no malformed sequence holds a byte below 0x80.
+  if ((seen & kNonAscii) != 0 && !platform::is_valid_utf8(raw)) {
+    storage = platform::utf8_replace_invalid(raw);
+    raw = storage;
+  }
+  if ((seen & kTabOrNewline) != 0) {
+    std::string kept;
+    kept.reserve(raw.size());
+    for (const char c : raw) {
+      if (kInputBytes[static_cast<unsigned char>(c)] != kTabOrNewline) kept.push_back(c);
+    }
+    storage = std::move(kept);
+    raw = storage;
+  }
+  return raw;
 }
+
+// The code points that end a run, one bit each, so that a run is found with
+// one table look-up per byte.
+enum Delimiter : uint8_t {
+  kSlash = 1,
+  kBackslash = 2,
+  kQuestionMark = 4,
+  kNumberSign = 8,
+};
+constexpr std::array<uint8_t, 256> kDelimiters = [] {
+  std::array<uint8_t, 256> table{};
+  table['/'] = kSlash;
+  table['\\'] = kBackslash;
+  table['?'] = kQuestionMark;
+  table['#'] = kNumberSign;
+  return table;
+}();
 
 class Parser {
  public:
@@ -144,9 +211,11 @@ class Parser {
   std::optional<UrlError> step(int c) {
     switch (state_) {
       case State::SchemeStart:
-        return scheme_start(c);
+        scheme_start(c);
+        return std::nullopt;
       case State::Scheme:
-        return scheme(c);
+        scheme();
+        return std::nullopt;
       case State::NoScheme:
         return no_scheme(c);
       // https://url.spec.whatwg.org/#special-relative-or-authority-state
@@ -191,11 +260,7 @@ class Parser {
         }
         return std::nullopt;
       case State::Authority:
-        return authority(c);
-      case State::Host:
-        return host(c);
-      case State::Port:
-        return port(c);
+        return authority();
       case State::File:
         file(c);
         return std::nullopt;
@@ -203,12 +268,12 @@ class Parser {
         file_slash(c);
         return std::nullopt;
       case State::FileHost:
-        return file_host(c);
+        return file_host();
       case State::PathStart:
         path_start(c);
         return std::nullopt;
       case State::Path:
-        path(c);
+        path();
         return std::nullopt;
       case State::OpaquePath:
         opaque_path(c);
@@ -225,32 +290,29 @@ class Parser {
   }
 
   // https://url.spec.whatwg.org/#scheme-start-state
-  std::optional<UrlError> scheme_start(int c) {
+  void scheme_start(int c) {
     if (is_ascii_alpha(c)) {
-      buffer_.push_back(ascii_lower(c));
       state_ = State::Scheme;
     } else {
       state_ = State::NoScheme;
       --pointer_;
     }
-    return std::nullopt;
   }
 
-  // https://url.spec.whatwg.org/#scheme-state
-  std::optional<UrlError> scheme(int c) {
-    if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
-      buffer_.push_back(ascii_lower(c));
-      return std::nullopt;
-    }
-    if (c != ':') {
+  // https://url.spec.whatwg.org/#scheme-state, over the whole scheme: it
+  // starts at the first code point, which the scheme start state took.
+  void scheme() {
+    size_t end = static_cast<size_t>(pointer_);
+    while (end < input_.size() && is_scheme_code_point(input_[end])) ++end;
+    if (end == input_.size() || input_[end] != ':') {
       // Not a scheme after all: read the whole input again as relative.
-      buffer_.clear();
       state_ = State::NoScheme;
       pointer_ = -1;
-      return std::nullopt;
+      return;
     }
-    url_.scheme = std::move(buffer_);
-    buffer_.clear();
+    url_.scheme.resize(end);
+    for (size_t i = 0; i < end; ++i) url_.scheme[i] = ascii_lower(input_[i]);
+    pointer_ = static_cast<ptrdiff_t>(end);
     special_ = url_detail::is_special_scheme(url_.scheme);
     if (url_.scheme == "file") {
       state_ = State::File;
@@ -266,7 +328,6 @@ class Parser {
       url_.path.clear();
       state_ = State::OpaquePath;
     }
-    return std::nullopt;
   }
 
   // https://url.spec.whatwg.org/#no-scheme-state
@@ -321,87 +382,74 @@ class Parser {
     }
   }
 
-  // https://url.spec.whatwg.org/#authority-state
-  std::optional<UrlError> authority(int c) {
-    if (c == '@') {
-      if (at_sign_seen_) buffer_.insert(0, "%40");
-      at_sign_seen_ = true;
-      for (char b : buffer_) {
-        if (b == ':' && !password_token_seen_) {
-          password_token_seen_ = true;
-          continue;
-        }
-        std::string& target = password_token_seen_ ? url_.password : url_.username;
-        url_detail::utf8_percent_encode_append(target, std::string_view(&b, 1),
-                                               EncodeSet::Userinfo);
+  // https://url.spec.whatwg.org/#authority-state, over the whole authority.
+  // Each "@" makes all before it user information (an earlier "@" is
+  // kept as "%40"), so the last one splits it, and the first ":" before
+  // that splits the user name from the password.
+  std::optional<UrlError> authority() {
+    const auto begin = static_cast<size_t>(pointer_);
+    const size_t end = find_delimiter(begin, special_ ? kAuthorityEndSpecial : kAuthorityEnd);
+    const std::string_view text = input_.substr(begin, end - begin);
+    // Found forwards first: most authorities hold no "@" at all.
+    const size_t at =
+        text.find('@') == std::string_view::npos ? std::string_view::npos : text.rfind('@');
+    if (at == std::string_view::npos) return host(begin, end);
+    const std::string_view userinfo = text.substr(0, at);
+    const size_t colon = userinfo.find(':');
+    url_detail::utf8_percent_encode_append(url_.username, userinfo.substr(0, colon),
+                                           EncodeSet::Userinfo);
+    if (colon != std::string_view::npos) {
+      url_detail::utf8_percent_encode_append(url_.password, userinfo.substr(colon + 1),
+                                             EncodeSet::Userinfo);
+    }
+    if (at + 1 == text.size()) return UrlError::InvalidCredentials;
+    return host(begin + at + 1, end);
+  }
+
+  // https://url.spec.whatwg.org/#host-state, over the host and the port
+  // after it: the port starts at the first ":" outside brackets.
+  std::optional<UrlError> host(size_t begin, size_t end) {
+    const std::string_view text = input_.substr(begin, end - begin);
+    size_t host_end = begin + std::min(text.find(':'), text.size());
+    if (text.substr(0, host_end - begin).find('[') != std::string_view::npos) {
+      // A ":" inside brackets is part of an IPv6 address.
+      bool inside_brackets = false;
+      for (host_end = begin; host_end < end; ++host_end) {
+        const char c = input_[host_end];
+        if (c == ':' && !inside_brackets) break;
+        if (c == '[') inside_brackets = true;
+        if (c == ']') inside_brackets = false;
       }
-      buffer_.clear();
-      return std::nullopt;
     }
-    if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
-      if (at_sign_seen_ && buffer_.empty()) return UrlError::InvalidCredentials;
-      pointer_ -= static_cast<ptrdiff_t>(buffer_.size()) + 1;
-      buffer_.clear();
-      state_ = State::Host;
-      return std::nullopt;
+    const bool has_port = host_end < end;
+    if (begin == host_end && (has_port || special_)) return UrlError::HostMissing;
+    auto parsed = url_detail::parse_host(input_.substr(begin, host_end - begin), !special_);
+    if (!parsed) return parsed.error();
+    url_.host = std::move(*parsed);
+    if (has_port) {
+      if (auto error = port(input_.substr(host_end + 1, end - host_end - 1))) return error;
     }
-    buffer_.push_back(static_cast<char>(c));
+    state_ = State::PathStart;
+    pointer_ = static_cast<ptrdiff_t>(end) - 1;
     return std::nullopt;
   }
 
-  // https://url.spec.whatwg.org/#host-state
-  std::optional<UrlError> host(int c) {
-    if (c == ':' && !inside_brackets_) {
-      if (buffer_.empty()) return UrlError::HostMissing;
-      auto parsed = url_detail::parse_host(buffer_, !special_);
-      if (!parsed) return parsed.error();
-      url_.host = std::move(*parsed);
-      buffer_.clear();
-      state_ = State::Port;
-      return std::nullopt;
+  // https://url.spec.whatwg.org/#port-state, over the whole port.
+  std::optional<UrlError> port(std::string_view digits) {
+    if (digits.empty()) return std::nullopt;
+    uint32_t value = 0;
+    for (const char digit : digits) {
+      if (!is_ascii_digit(static_cast<unsigned char>(digit))) return UrlError::InvalidPort;
+      value = value * 10 + static_cast<uint32_t>(digit - '0');
+      if (value > 0xFFFF) return UrlError::InvalidPort;
     }
-    if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
-      --pointer_;
-      if (special_ && buffer_.empty()) return UrlError::HostMissing;
-      auto parsed = url_detail::parse_host(buffer_, !special_);
-      if (!parsed) return parsed.error();
-      url_.host = std::move(*parsed);
-      buffer_.clear();
-      state_ = State::PathStart;
-      return std::nullopt;
+    const auto port_number = static_cast<uint16_t>(value);
+    if (url_detail::default_port(url_.scheme) == port_number) {
+      url_.port.reset();
+    } else {
+      url_.port = port_number;
     }
-    if (c == '[') inside_brackets_ = true;
-    if (c == ']') inside_brackets_ = false;
-    buffer_.push_back(static_cast<char>(c));
     return std::nullopt;
-  }
-
-  // https://url.spec.whatwg.org/#port-state
-  std::optional<UrlError> port(int c) {
-    if (is_ascii_digit(c)) {
-      buffer_.push_back(static_cast<char>(c));
-      return std::nullopt;
-    }
-    if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
-      if (!buffer_.empty()) {
-        uint32_t value = 0;
-        for (char digit : buffer_) {
-          value = value * 10 + static_cast<uint32_t>(digit - '0');
-          if (value > 0xFFFF) return UrlError::InvalidPort;
-        }
-        const auto port_number = static_cast<uint16_t>(value);
-        if (url_detail::default_port(url_.scheme) == port_number) {
-          url_.port.reset();
-        } else {
-          url_.port = port_number;
-        }
-        buffer_.clear();
-      }
-      state_ = State::PathStart;
-      --pointer_;
-      return std::nullopt;
-    }
-    return UrlError::InvalidPort;
   }
 
   // https://url.spec.whatwg.org/#file-state
@@ -451,30 +499,28 @@ class Parser {
     --pointer_;
   }
 
-  // https://url.spec.whatwg.org/#file-host-state
-  std::optional<UrlError> file_host(int c) {
-    if (c != kEof && c != '/' && c != '\\' && c != '?' && c != '#') {
-      buffer_.push_back(static_cast<char>(c));
-      return std::nullopt;
-    }
-    --pointer_;
-    if (is_windows_drive_letter(buffer_)) {
-      // "file://C:/": the drive letter is the first path segment, not a host,
-      // and the path state goes on with the buffer as it is.
+  // https://url.spec.whatwg.org/#file-host-state, over the whole host.
+  std::optional<UrlError> file_host() {
+    const auto begin = static_cast<size_t>(pointer_);
+    const size_t end = find_delimiter(begin, kAuthorityEndSpecial);
+    const std::string_view text = input_.substr(begin, end - begin);
+    if (is_windows_drive_letter(text)) {
+      // "file://C:/": the drive letter is the first path segment, not a
+      // host; the path state reads it again from here.
       state_ = State::Path;
+      --pointer_;
       return std::nullopt;
     }
-    if (buffer_.empty()) {
+    state_ = State::PathStart;
+    pointer_ = static_cast<ptrdiff_t>(end) - 1;
+    if (text.empty()) {
       url_.host.emplace();
-      state_ = State::PathStart;
       return std::nullopt;
     }
-    auto parsed = url_detail::parse_host(buffer_, false);
+    auto parsed = url_detail::parse_host(text, false);
     if (!parsed) return parsed.error();
     if (*parsed == "localhost") parsed->clear();
     url_.host = std::move(*parsed);
-    buffer_.clear();
-    state_ = State::PathStart;
     return std::nullopt;
   }
 
@@ -489,48 +535,57 @@ class Parser {
     }
   }
 
-  // https://url.spec.whatwg.org/#path-state
-  void path(int c) {
+  // https://url.spec.whatwg.org/#path-state, over one whole segment and the
+  // code point that ends it. The segment is encoded straight onto the path
+  // and taken back off if it is a dot segment: encoding changes no byte of
+  // "." or "%2e", so the encoded segment is a dot segment exactly when the
+  // standard's buffer is.
+  void path() {
+    const auto begin = static_cast<size_t>(pointer_);
+    const size_t end = find_delimiter(begin, special_ ? kPathEndSpecial : kPathEnd);
+    const int c = end < input_.size() ? static_cast<unsigned char>(input_[end]) : kEof;
     const bool slash = c == '/' || (special_ && c == '\\');
-    if (c != kEof && !slash && c != '?' && c != '#') {
-      const size_t end = input_.find_first_of(special_ ? "/\\?#" : "/?#", pointer_);
-      encode_run(buffer_, end, EncodeSet::Path);
-      return;
-    }
-    if (is_double_dot_segment(buffer_)) {
+    const size_t segment_start = url_.path.size();
+    url_.path.push_back('/');
+    url_detail::utf8_percent_encode_append(url_.path, input_.substr(begin, end - begin),
+                                           EncodeSet::Path);
+    const std::string_view segment = std::string_view(url_.path).substr(segment_start + 1);
+    if (is_double_dot_segment(segment)) {
+      url_.path.resize(segment_start);
       shorten_path(url_);
       if (!slash) append_segment(url_, "");
-    } else if (is_single_dot_segment(buffer_)) {
+    } else if (is_single_dot_segment(segment)) {
+      url_.path.resize(segment_start);
       if (!slash) append_segment(url_, "");
-    } else {
-      if (url_.scheme == "file" && url_.path.empty() && is_windows_drive_letter(buffer_)) {
-        buffer_[1] = ':';
-      }
-      append_segment(url_, buffer_);
+    } else if (segment_start == 0 && url_.scheme == "file" && is_windows_drive_letter(segment)) {
+      url_.path[2] = ':';
     }
-    buffer_.clear();
+    pointer_ = static_cast<ptrdiff_t>(end);
     start_query_or_fragment(c);
   }
 
-  // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
+  // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state, over the
+  // whole path.
   void opaque_path(int c) {
-    if (start_query_or_fragment(c)) return;
-    if (c == ' ') {
+    if (start_query_or_fragment(c) || c == kEof) return;
+    const auto begin = static_cast<size_t>(pointer_);
+    const size_t end = find_delimiter(begin, kQuestionMark | kNumberSign);
+    url_detail::utf8_percent_encode_append(url_.path, input_.substr(begin, end - begin),
+                                           EncodeSet::C0Control);
+    if (end < input_.size() && input_[end - 1] == ' ') {
       // A space that ends the path is kept as "%20": without the query or
       // fragment after it, a plain space would end the address and be
       // trimmed by the next parse.
-      const bool before_delimiter = remaining_starts_with('?') || remaining_starts_with('#');
-      url_.path.append(before_delimiter ? "%20" : " ");
-    } else if (c != kEof) {
-      url_detail::utf8_percent_encode_append(url_.path, input_.substr(pointer_, 1),
-                                             EncodeSet::C0Control);
+      url_.path.pop_back();
+      url_.path.append("%20");
     }
+    pointer_ = static_cast<ptrdiff_t>(end) - 1;
   }
 
   // https://url.spec.whatwg.org/#query-state
   void query(int c) {
     if (c != kEof && c != '#') {
-      encode_run(*url_.query, input_.find('#', pointer_),
+      encode_run(*url_.query, input_.find('#', static_cast<size_t>(pointer_)),
                  special_ ? EncodeSet::SpecialQuery : EncodeSet::Query);
       return;
     }
@@ -546,6 +601,7 @@ class Parser {
   void encode_run(std::string& out, size_t end, EncodeSet set) {
     if (end == std::string_view::npos) end = input_.size();
     const auto begin = static_cast<size_t>(pointer_);
+    out.reserve(out.size() + (end - begin));
     url_detail::utf8_percent_encode_append(out, input_.substr(begin, end - begin), set);
     pointer_ = static_cast<ptrdiff_t>(end) - 1;
   }
@@ -572,6 +628,24 @@ class Parser {
     url_.port = base_->port;
   }
 
+  // The authority, a host and a path segment end at the same code points,
+  // a backslash only in special URLs.
+  static constexpr uint8_t kPathEnd = kSlash | kQuestionMark | kNumberSign;
+  static constexpr uint8_t kPathEndSpecial = kPathEnd | kBackslash;
+  static constexpr uint8_t kAuthorityEnd = kPathEnd;
+  static constexpr uint8_t kAuthorityEndSpecial = kPathEndSpecial;
+
+  // The position of the first of `delimiters` from `begin` on, or the end
+  // of the input.
+  size_t find_delimiter(size_t begin, uint8_t delimiters) const {
+    size_t i = begin;
+    while (i < input_.size() &&
+           (kDelimiters[static_cast<unsigned char>(input_[i])] & delimiters) == 0) {
+      ++i;
+    }
+    return i;
+  }
+
   // "remaining" is the input after the current code point.
   bool remaining_starts_with(char c) const {
     const auto next = static_cast<size_t>(pointer_ + 1);
@@ -585,18 +659,15 @@ class Parser {
   const Url* base_;
   Url url_;
   State state_ = State::SchemeStart;
-  std::string buffer_;
   ptrdiff_t pointer_ = 0;
   bool special_ = false;
-  bool at_sign_seen_ = false;
-  bool inside_brackets_ = false;
-  bool password_token_seen_ = false;
 };
 
 }  // namespace
 
 std::expected<Url, UrlError> url_parse(std::string_view input, const Url* base) {
-  const std::string prepared = preprocess(input);
+  std::string storage;
+  const std::string_view prepared = preprocess(input, storage);
   return Parser(prepared, base).run();
 }
 

@@ -1,5 +1,7 @@
 #include "src/main/command_channel.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -7,6 +9,7 @@
 #include <utility>
 
 #include "framework/app.h"
+#include "framework/events.h"
 #include "framework/main_thread.h"
 #include "framework/webview_window.h"
 #include "framework/worker_pool.h"
@@ -18,37 +21,113 @@ namespace shell {
 namespace {
 
 // Keeps the label only and looks the window up on the main thread each
-// time: it may be used from a worker after the window has gone.
+// time: it may be used from a worker after the window has gone, and then
+// every operation answers the framework's text for a window that is gone.
 class ChannelWindow final : public CallingWindow {
  public:
-  ChannelWindow(framework::App* app, std::string label) : app_(app), label_(std::move(label)) {}
+  explicit ChannelWindow(std::string label) : label_(std::move(label)) {}
 
   [[nodiscard]] std::string label() const override { return label_; }
 
   [[nodiscard]] std::expected<std::string, std::string> current_url() const override {
-    auto url = framework::run_on_main_and_wait([this]() -> std::expected<std::string, std::string> {
-      auto* w = framework::app_get_webview_window(*app_, label_);
-      if (w == nullptr) return std::unexpected("the window is gone");
-      return framework::webview_current_url(*w);
-    });
-    if (!url) return std::unexpected(url.error());
-    return *url;
+    auto url = framework::with_webview_window(
+        label_, [](framework::WebviewWindow& w) { return framework::webview_current_url(w); });
+    if (!url) return std::unexpected(std::move(url.error()));
+    return std::move(*url);
   }
 
   [[nodiscard]] std::expected<void, std::string> show() override {
-    auto shown = framework::run_on_main_and_wait([this]() -> std::expected<void, std::string> {
-      auto* w = framework::app_get_webview_window(*app_, label_);
-      if (w == nullptr) return std::unexpected("the window is gone");
-      framework::window_show(*w);
-      return {};
+    return on_window(framework::window_show);
+  }
+  [[nodiscard]] std::expected<void, std::string> set_focus() override {
+    return on_window(framework::window_set_focus);
+  }
+  [[nodiscard]] std::expected<void, std::string> close() override {
+    return on_window(framework::window_close);
+  }
+  [[nodiscard]] std::expected<void, std::string> maximize() override {
+    return on_window(framework::window_maximize);
+  }
+  [[nodiscard]] std::expected<void, std::string> unmaximize() override {
+    return on_window(framework::window_unmaximize);
+  }
+  [[nodiscard]] std::expected<void, std::string> set_fullscreen(bool fullscreen) override {
+    return on_window([fullscreen](framework::WebviewWindow& w) {
+      framework::window_set_fullscreen(w, fullscreen);
     });
-    if (!shown) return std::unexpected(shown.error());
-    return *shown;
+  }
+  [[nodiscard]] std::expected<void, std::string> set_size(int width, int height) override {
+    return on_window([width, height](framework::WebviewWindow& w) {
+      framework::window_set_size(w, framework::LogicalSize{width, height});
+    });
+  }
+  [[nodiscard]] std::expected<void, std::string> center() override {
+    return on_window(framework::window_center);
+  }
+  [[nodiscard]] std::expected<void, std::string> set_decorations(bool decorated) override {
+    return on_window([decorated](framework::WebviewWindow& w) {
+      framework::window_set_decorations(w, decorated);
+    });
+  }
+
+ private:
+  template <typename F>
+  std::expected<void, std::string> on_window(F&& fn) const {
+    return framework::with_webview_window(label_, std::forward<F>(fn));
+  }
+
+  std::string label_;
+};
+
+class ChannelApp final : public AppHandle {
+ public:
+  explicit ChannelApp(framework::App* app) : app_(app) {}
+
+  [[nodiscard]] std::shared_ptr<CallingWindow> find_window(std::string_view label) override {
+    auto open = framework::run_on_main_and_wait(
+        [this, label] { return framework::app_get_webview_window(*app_, label) != nullptr; });
+    if (!open || !*open) return nullptr;
+    return std::make_shared<ChannelWindow>(std::string(label));
+  }
+
+  [[nodiscard]] std::expected<std::shared_ptr<CallingWindow>, std::string> build_window(
+      NewWindow window) override {
+    auto built = framework::run_on_main_and_wait(
+        [this, &window]() -> std::expected<std::string, std::string> {
+          auto builder = framework::webview_window_builder_new(*app_, window.label,
+                                                               framework::ExternalUrl{window.url});
+          framework::window_builder_title(builder, window.title);
+          framework::window_builder_inner_size(builder, window.width, window.height);
+          framework::window_builder_focused(builder, true);
+          framework::webview_builder_add_init_script(builder, window.init_script);
+          auto made = framework::webview_window_build(std::move(builder));
+          if (!made) return std::unexpected(std::move(made.error()));
+          return framework::window_label(**made);
+        });
+    if (!built) return std::unexpected(std::move(built.error()));
+    if (!*built) return std::unexpected(std::move(built->error()));
+    return std::make_shared<ChannelWindow>(std::move(**built));
+  }
+
+  [[nodiscard]] framework::StateRegistry& state() override { return framework::app_state(*app_); }
+
+  [[nodiscard]] std::expected<void, std::string> emit_all(std::string_view event,
+                                                          std::string payload_json) override {
+    return framework::event_emit_all_json_text(event, std::move(payload_json));
+  }
+
+  [[nodiscard]] std::expected<void, std::string> request_exit(int code) override {
+    return framework::event_loop_send(framework::ExitRequest{code});
+  }
+
+  [[noreturn]] void exit_process(int code) override {
+    framework::app_exit_cleanup();
+    std::fflush(nullptr);
+    std::_Exit(code);
   }
 
  private:
   framework::App* app_;
-  std::string label_;
 };
 
 }  // namespace
@@ -95,7 +174,8 @@ bool handle_invocation(framework::Invocation&& call) {
       .name = std::move(call.name),
       .args = std::move(call.args),
       .origin = std::move(call.origin),
-      .window = std::make_shared<ChannelWindow>(call.app, std::move(call.window_label)),
+      .window = std::make_shared<ChannelWindow>(std::move(call.window_label)),
+      .app = std::make_shared<ChannelApp>(call.app),
       .reply = Reply([responder, declined](CommandResult result) noexcept {
         if (!*declined) responder.respond(std::move(result));
       }),

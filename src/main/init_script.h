@@ -13,4 +13,9 @@ namespace shell {
 [[nodiscard]] std::string main_init_script(std::string_view start_url,
                                            std::string_view installer_language);
 
+// The same for a window a page opens: "window.__OV_PANEL_URL=" + the built-in
+// panel address, whatever the window opens, then the desktop bridge script;
+// no installer language.
+[[nodiscard]] std::string further_window_init_script();
+
 }  // namespace shell

@@ -14,9 +14,11 @@
 #include "src/main/env_defaults.h"
 #include "src/main/fatal.h"
 #include "src/main/invoke_key.h"
+#include "src/main/publisher_trust.h"
 #include "src/main/start_address.h"
 #include "src/main/start_params.h"
 #include "src/main/subtitle.h"
+#include "src/main/update/compiled_publisher_key.h"
 #include "src/signin/command_line_modes.h"
 
 namespace {
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
   framework::AppOptions options =
       shell::make_app_options(build_manifest_on_big_stack(), std::move(params));
   options.invoke_key = std::move(*invoke_key);
+  shell::trust_publisher_key(options, shell::compiled_publisher_key());
   auto code = framework::app_run(std::move(options));
   if (!code) shell::fail_unrecoverable("error while running orvel desktop shell: " + code.error());
   return *code;

@@ -10,6 +10,8 @@
 #include "src/main/offline_page_hook.h"
 #include "src/main/subtitle.h"
 #include "src/main/update_slot.h"
+#include "src/signin/signout_watch.h"
+#include "src/signin/start_up.h"
 
 namespace shell {
 
@@ -37,9 +39,9 @@ std::expected<void, std::string> setup_app(framework::App& app, StartParams para
   // The update commands expect their record to be there from the start.
   (void)framework::state_manage_emplace<UpdateSlot>(app);
 
-  // The start-up sign-in (a hand-off address to open first) joins here with
-  // the shared sign-in; until then the main window opens the start address.
-  const std::string address_to_open = params.start_url;
+  // The hand-off address, when another shell left a shared sign-in; the
+  // start address itself stays what the page, the retry and the wall use.
+  const std::string address_to_open = signin::start_shared_signin(params.start_url);
   framework::WebviewUrl page = first_page(address_to_open);
 
   const std::string language = read_installer_language(installer_key);
@@ -57,8 +59,7 @@ std::expected<void, std::string> setup_app(framework::App& app, StartParams para
                                                   });
   }
 
-  // The sign-out watch on the main window joins here with the shared sign-in.
-  return {};
+  return signin::start_signout_watch(**window, params.start_url);
 }
 
 }  // namespace shell

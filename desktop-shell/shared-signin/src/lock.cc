@@ -15,10 +15,32 @@
 #include <thread>
 #include <utility>
 
+#include "desktop-shell/shared-signin/src/net/sso_client.h"
+#include "desktop-shell/shared-signin/src/vault.h"
+
 namespace shared_signin {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr const char* kLockName = "device.lock";
+
+// The start-up step holds the lock across a vault read, a refresh call, a
+// vault write, a ticket call and a vault delete; a server call on the
+// fallback client runs on libcurl's own limit.
+constexpr std::chrono::seconds kLongestServerCall =
+    std::max(kSsoHeadLimit + kSsoBodyLimit, kSsoFallbackLimit + 1s);
+constexpr std::chrono::seconds kLongestLegitimateHold = 3 * kVaultTimeout + 2 * kLongestServerCall;
+static_assert(kLockRefreshCap >= kLongestLegitimateHold + 20s,
+              "a holder at its bounds must still be inside the heartbeat");
+static_assert(kLockRefreshEvery * 3 <= kLockStaleAfter,
+              "a late beat or two must not let the file go stale");
+
+// Waiters hold the folder lock only for a stat and an unlink, so a waiter
+// gives up on it soon; a release must not leave its file behind for a mere
+// moment of contention, so it tries for longer.
+constexpr std::chrono::milliseconds kWaiterGuardWait{50};
+constexpr std::chrono::milliseconds kReleaseGuardWait{1000};
 
 // A stale file that keeps coming back (or cannot be deleted) must not make the
 // retry loop spin: after this many immediate retries the ordinary wait rules.
@@ -46,8 +68,8 @@ std::chrono::system_clock::time_point modified_time(const struct stat& info) {
 // file system has no flock, the checks run unguarded.
 class UnlinkGuard {
  public:
-  explicit UnlinkGuard(int dir_fd) : fd_(dir_fd) {
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  UnlinkGuard(int dir_fd, std::chrono::milliseconds wait) : fd_(dir_fd) {
+    auto give_up = std::chrono::steady_clock::now() + wait;
     for (;;) {
       if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         state_ = State::Held;
@@ -67,7 +89,7 @@ class UnlinkGuard {
   UnlinkGuard(const UnlinkGuard&) = delete;
   UnlinkGuard& operator=(const UnlinkGuard&) = delete;
 
-  // False when another process kept the guard for the whole short wait.
+  // False when another process kept the guard for the whole wait.
   [[nodiscard]] bool usable() const { return state_ != State::Busy; }
 
  private:
@@ -83,10 +105,26 @@ LockError io_error(std::string_view what, int error) {
 }  // namespace
 
 bool lock_file_stale(std::chrono::system_clock::time_point modified,
-                     std::chrono::system_clock::time_point now) {
+                     std::chrono::system_clock::time_point now,
+                     std::chrono::milliseconds stale_after) {
   // Compared this way round, a modification time at the clock's far end
   // cannot overflow the difference.
-  return modified < now - kLockStaleAfter;
+  return modified < now - stale_after;
+}
+
+std::chrono::steady_clock::time_point lock_wait_deadline(
+    std::chrono::steady_clock::time_point start, std::chrono::milliseconds wait) {
+  using Clock = std::chrono::steady_clock;
+  if (wait <= wait.zero()) return start;
+  // The room left is measured in the wait's own unit: converting the wait to
+  // the clock's nanoseconds first would overflow for waits of centuries.
+  const Clock::duration since = start.time_since_epoch();
+  const Clock::duration room =
+      since >= since.zero() ? Clock::duration::max() - since : Clock::duration::max();
+  if (wait >= std::chrono::duration_cast<std::chrono::milliseconds>(room)) {
+    return Clock::time_point::max();
+  }
+  return start + std::chrono::duration_cast<Clock::duration>(wait);
 }
 
 // Everything a held lock owns. It lives behind a pointer so that the
@@ -103,13 +141,14 @@ struct DeviceLock::Held {
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
 
-  void keep_fresh(std::stop_token stop, LockKeepAlive timing) noexcept {
-    auto until = std::chrono::steady_clock::now() + timing.longest_hold;
+  void keep_fresh(std::stop_token stop, LockTiming timing) noexcept {
+    auto until = lock_wait_deadline(std::chrono::steady_clock::now(), timing.refresh_cap);
     std::mutex mutex;
     std::condition_variable_any wake;
     std::unique_lock lock(mutex);
     while (!stop.stop_requested()) {
-      auto next = std::min(std::chrono::steady_clock::now() + timing.every, until);
+      auto next = std::min(
+          lock_wait_deadline(std::chrono::steady_clock::now(), timing.refresh_every), until);
       wake.wait_until(lock, stop, next, [] { return false; });
       if (stop.stop_requested()) break;
       if (std::chrono::steady_clock::now() >= until) break;
@@ -152,10 +191,10 @@ DeviceLock::~DeviceLock() { release(); }
 
 std::expected<DeviceLock, LockError> DeviceLock::acquire(const SigninDir& dir,
                                                          std::chrono::milliseconds wait,
-                                                         LockKeepAlive keep_alive) {
+                                                         LockTiming timing) {
   auto dir_fd = open_signin_dir(dir, /*create=*/true);
   if (!dir_fd) return std::unexpected(LockError{LockErrorKind::Io, dir_fd.error()});
-  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = lock_wait_deadline(std::chrono::steady_clock::now(), wait);
   int immediate_retries = 0;
   for (;;) {
     int fd = openat(dir_fd->get(), kLockName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -168,7 +207,7 @@ std::expected<DeviceLock, LockError> DeviceLock::acquire(const SigninDir& dir,
       Held* state = held.get();
       try {
         held->keep_alive = std::jthread(
-            [state, keep_alive](std::stop_token stop) { state->keep_fresh(stop, keep_alive); });
+            [state, timing](std::stop_token stop) { state->keep_fresh(stop, timing); });
       } catch (const std::system_error&) {
         // Without a thread the lock is still held; its file just ages from
         // now, as a holder's file does that never refreshes it.
@@ -178,16 +217,17 @@ std::expected<DeviceLock, LockError> DeviceLock::acquire(const SigninDir& dir,
     if (errno != EEXIST) return std::unexpected(io_error("device lock", errno));
 
     if (immediate_retries < kMaxImmediateRetries) {
-      UnlinkGuard guard(dir_fd->get());
+      UnlinkGuard guard(dir_fd->get(), kWaiterGuardWait);
       struct stat info {};
       if (guard.usable() && fstatat(dir_fd->get(), kLockName, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-          lock_file_stale(modified_time(info), std::chrono::system_clock::now()) &&
+          lock_file_stale(modified_time(info), std::chrono::system_clock::now(),
+                          timing.stale_after) &&
           (unlinkat(dir_fd->get(), kLockName, 0) == 0 || errno == ENOENT)) {
         ++immediate_retries;
         continue;
       }
     }
-    if (std::chrono::steady_clock::now() - start >= wait) {
+    if (std::chrono::steady_clock::now() >= deadline) {
       return std::unexpected(LockError{LockErrorKind::Busy, {}});
     }
     std::this_thread::sleep_for(kLockRetryPause);
@@ -201,8 +241,10 @@ void DeviceLock::release() noexcept {
     held_->keep_alive.join();
   }
   {
-    UnlinkGuard guard(held_->dir.get());
-    if (held_->still_ours()) unlinkat(held_->dir.get(), kLockName, 0);
+    // Unguarded, the check and the unlink could straddle a waiter's takeover
+    // and delete the file that the new holder has just created.
+    UnlinkGuard guard(held_->dir.get(), kReleaseGuardWait);
+    if (guard.usable() && held_->still_ours()) unlinkat(held_->dir.get(), kLockName, 0);
   }
   held_.reset();
 }

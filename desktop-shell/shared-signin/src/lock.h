@@ -24,19 +24,34 @@ struct LockError {
 inline constexpr std::chrono::seconds kLockStaleAfter{20};
 inline constexpr std::chrono::milliseconds kLockRetryPause{40};
 
-// While it works, a holder keeps its file younger than the staleness limit,
-// but only for as long as the longest legitimate hold: the lock wait, two
-// server calls with their limits, the vault's bounded unlock and a margin. A
-// holder stuck beyond that is taken for dead 20 s later.
-struct LockKeepAlive {
-  std::chrono::milliseconds every{std::chrono::seconds(5)};
-  std::chrono::milliseconds longest_hold{std::chrono::seconds(45)};
+// While it works, a holder sets its file's time to now this often, so that a
+// holder that is slow but alive is never taken for dead.
+inline constexpr std::chrono::seconds kLockRefreshEvery{5};
+
+// The heartbeat stops after this long, so that a holder stuck for good is
+// taken over 20 s later. It is well beyond the longest legitimate hold: the
+// start-up step's three vault calls and two server calls, each at its own
+// bound (lock.cc checks the sum).
+inline constexpr std::chrono::seconds kLockRefreshCap{120};
+
+// The shell always uses the defaults; tests shrink them to watch the rules
+// work within a second.
+struct LockTiming {
+  std::chrono::milliseconds stale_after = kLockStaleAfter;
+  std::chrono::milliseconds refresh_every = kLockRefreshEvery;
+  std::chrono::milliseconds refresh_cap = kLockRefreshCap;
 };
 
 // Strictly more than the limit: an age of exactly 20 s is not stale, and a
 // modification time in the future never is.
 [[nodiscard]] bool lock_file_stale(std::chrono::system_clock::time_point modified,
-                                   std::chrono::system_clock::time_point now);
+                                   std::chrono::system_clock::time_point now,
+                                   std::chrono::milliseconds stale_after = kLockStaleAfter);
+
+// When a wait of `wait` that begins at `start` runs out. A wait too long for
+// the clock never runs out; a negative one is a wait of zero.
+[[nodiscard]] std::chrono::steady_clock::time_point lock_wait_deadline(
+    std::chrono::steady_clock::time_point start, std::chrono::milliseconds wait);
 
 class DeviceLock {
  public:
@@ -44,7 +59,7 @@ class DeviceLock {
   // attempt is made, also with a wait of zero.
   [[nodiscard]] static std::expected<DeviceLock, LockError> acquire(const SigninDir& dir,
                                                                     std::chrono::milliseconds wait,
-                                                                    LockKeepAlive keep_alive = {});
+                                                                    LockTiming timing = {});
 
   DeviceLock(DeviceLock&&) noexcept;
   DeviceLock& operator=(DeviceLock&&) noexcept;
@@ -52,8 +67,10 @@ class DeviceLock {
   DeviceLock& operator=(const DeviceLock&) = delete;
   ~DeviceLock();
 
-  // Deletes the lock file if it is still the one this guard created: after a
-  // takeover it belongs to the new holder.
+  // Deletes the lock file if it is still the one this guard created (after a
+  // takeover it belongs to the new holder), and only while this process holds
+  // the folder's advisory lock. When another process keeps that lock for the
+  // whole bounded retry, the file stays and is taken for stale later.
   void release() noexcept;
 
   [[nodiscard]] bool held() const { return held_ != nullptr; }

@@ -84,8 +84,9 @@ std::string error_text(const GError* error, std::string_view fallback) {
   return error->message;
 }
 
-// The entry's form on this platform: a schema named after the service, with
-// the service and the account as attributes.
+// The entry's form on this platform (README.md spells it out for the other
+// shells): a schema named after the service, with the service and the
+// account as attributes.
 struct Lookup {
   SchemaPtr schema;
   HashTablePtr attributes;
@@ -113,15 +114,25 @@ std::expected<GObjectPtr<SecretService>, std::string> open_service(GCancellable*
   return GObjectPtr<SecretService>(service);
 }
 
-// Every matching item, with a prompt to unlock locked ones (bounded by the
-// deadline: a dismissed or unanswered prompt leaves them locked).
-std::expected<ItemList, std::string> search(SecretService* service, const Lookup& lookup,
-                                            int extra_flags, GCancellable* cancellable) {
+// Every matching item of the default collection, the one place where every
+// shell reads, writes and deletes the entry: an item of the same form in
+// another collection is never looked at, so it cannot shadow a write. Locked
+// items come with a prompt to unlock them (bounded by the deadline: a
+// dismissed or unanswered prompt leaves them locked). No default collection
+// means no entry.
+std::expected<ItemList, std::string> search_default_collection(SecretService* service,
+                                                               const Lookup& lookup,
+                                                               int extra_flags,
+                                                               GCancellable* cancellable) {
   g_autoptr(GError) error = nullptr;
+  GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+      service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, &error));
+  if (error != nullptr) return std::unexpected(error_text(error, "secret service unavailable"));
+  if (!collection) return ItemList(nullptr);
   auto flags =
       static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | extra_flags);
-  GList* items = secret_service_search_sync(service, lookup.schema.get(), lookup.attributes.get(),
-                                            flags, cancellable, &error);
+  GList* items = secret_collection_search_sync(collection.get(), lookup.schema.get(),
+                                               lookup.attributes.get(), flags, cancellable, &error);
   if (error != nullptr) {
     g_list_free_full(items, g_object_unref);
     return std::unexpected(error_text(error, "secret service search failed"));
@@ -165,12 +176,14 @@ std::expected<std::optional<std::string>, std::string> vault_read_text(const Vau
       key,
       [](SecretService* service, const Lookup& lookup,
          GCancellable* cancellable) -> std::expected<Result, std::string> {
-        auto items = search(service, lookup, SECRET_SEARCH_LOAD_SECRETS, cancellable);
+        auto items =
+            search_default_collection(service, lookup, SECRET_SEARCH_LOAD_SECRETS, cancellable);
         if (!items) return std::unexpected(items.error());
         if (items->get() == nullptr) return Result();
 
-        // The first unlocked item answers, as a plain lookup would; only locked
-        // ones mean the answer is unknown, not "absent".
+        // The first unlocked item answers (the store replaces the item of the
+        // same attributes, so there is normally one); only locked ones mean the
+        // answer is unknown, not "absent".
         for (GList* node = items->get(); node != nullptr; node = node->next) {
           auto* item = static_cast<SecretItem*>(node->data);
           if (secret_item_get_locked(item)) continue;
@@ -219,7 +232,7 @@ std::expected<void, std::string> vault_delete(const VaultKey& key) {
       key,
       [](SecretService* service, const Lookup& lookup,
          GCancellable* cancellable) -> std::expected<void, std::string> {
-        auto items = search(service, lookup, 0, cancellable);
+        auto items = search_default_collection(service, lookup, 0, cancellable);
         if (!items) return std::unexpected(items.error());
         for (GList* node = items->get(); node != nullptr; node = node->next) {
           auto* item = static_cast<SecretItem*>(node->data);

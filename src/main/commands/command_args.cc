@@ -96,4 +96,10 @@ std::expected<std::reference_wrapper<CallingWindow>, std::string> command_arg_ca
   return std::ref(*call.window);
 }
 
+std::expected<std::reference_wrapper<AppHandle>, std::string> command_arg_app_handle(
+    const CommandCall& call) {
+  if (!call.app) return std::unexpected("command " + call.name + " has no application handle");
+  return std::ref(*call.app);
+}
+
 }  // namespace shell

@@ -39,4 +39,8 @@ namespace shell {
 [[nodiscard]] std::expected<std::reference_wrapper<CallingWindow>, std::string>
 command_arg_calling_window(const CommandCall& call);
 
+// The application; fails when the call carries none.
+[[nodiscard]] std::expected<std::reference_wrapper<AppHandle>, std::string> command_arg_app_handle(
+    const CommandCall& call);
+
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/state_registry.h"
 #include "platform/json/json.h"
 
 namespace shell {
@@ -33,6 +34,57 @@ class CallingWindow {
   // Makes the window visible (a visible window stays so); the error text is
   // shown to the page as it is.
   [[nodiscard]] virtual std::expected<void, std::string> show() = 0;
+
+  // Requests to the window manager, each failing only when the window is
+  // gone; the error text is the framework's.
+  [[nodiscard]] virtual std::expected<void, std::string> set_focus() = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> close() = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> maximize() = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> unmaximize() = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> set_fullscreen(bool fullscreen) = 0;
+  // The page's area, logical units.
+  [[nodiscard]] virtual std::expected<void, std::string> set_size(int width, int height) = 0;
+  // On the work area of the window's monitor, frame included.
+  [[nodiscard]] virtual std::expected<void, std::string> center() = 0;
+  [[nodiscard]] virtual std::expected<void, std::string> set_decorations(bool decorated) = 0;
+};
+
+// A further window to build, every value already checked.
+struct NewWindow {
+  std::string label{};
+  std::string url{};  // absolute and normalised
+  std::string title{};
+  int width = 0;  // the page's area, logical units
+  int height = 0;
+  std::string init_script{};  // main frame only, at the start of every page
+};
+
+// The application as the commands reach it. Like CallingWindow, it looks
+// windows up by label on the main thread, so it may be used from a worker.
+class AppHandle {
+ public:
+  virtual ~AppHandle() = default;
+
+  // The open window `label`, or nullptr.
+  [[nodiscard]] virtual std::shared_ptr<CallingWindow> find_window(std::string_view label) = 0;
+  // Builds the window, visible and taking the focus when shown; the error
+  // text is the framework's (a label in use among others).
+  [[nodiscard]] virtual std::expected<std::shared_ptr<CallingWindow>, std::string> build_window(
+      NewWindow window) = 0;
+
+  // The framework's managed state; safe from any thread while the
+  // application lives.
+  [[nodiscard]] virtual framework::StateRegistry& state() = 0;
+  // To every webview and native listener; pages receive `payload_json`
+  // exactly as written.
+  [[nodiscard]] virtual std::expected<void, std::string> emit_all(std::string_view event,
+                                                                  std::string payload_json) = 0;
+  // Asks the event loop to end the application with `code`; fails when the
+  // event loop is gone.
+  [[nodiscard]] virtual std::expected<void, std::string> request_exit(int code) = 0;
+  // For when request_exit cannot be delivered: the framework's exit
+  // clean-up, then the end of the process with `code`.
+  [[noreturn]] virtual void exit_process(int code) = 0;
 };
 
 // What a destroyed, unanswered Reply sends, so that a page never waits for an
@@ -86,6 +138,8 @@ struct CommandCall {
   std::string origin{};
   // Null when the caller is not a page of a webview window.
   std::shared_ptr<CallingWindow> window{};
+  // Null only where a test leaves it out.
+  std::shared_ptr<AppHandle> app{};
   Reply reply{};
   // Where asynchronous commands run.
   Spawn spawn{};

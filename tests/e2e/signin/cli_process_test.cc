@@ -2,9 +2,12 @@
 // sandbox's keyring and sign-in server: lines, streams, exit codes. (Flags
 // that are not exact matches start the shell as usual; the in-process table
 // covers them.)
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 
 #include "desktop-shell/shared-signin/src/marker.h"
 #include "tests/e2e/signin/signin_fixture.h"
@@ -77,6 +80,33 @@ TEST_F(CommandLineProcess, SignOutWhileTheLockIsHeldExitsTwo) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "shared sign-in: sign-out failed (busy)\n");
   EXPECT_TRUE(raw_secret(key_));
+}
+
+// Whatever stands at the stamp's path, the sign-out ends and leaves a
+// regular file with a new stamp there.
+TEST_F(CommandLineProcess, SignOutReplacesAFifoOrAHugeFileAtTheStampsPath) {
+  struct Case {
+    const char* name;
+    bool fifo;
+  };
+  for (const Case& c : {Case{"a FIFO", true}, Case{"a 1 MiB file", false}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_.path);
+    std::filesystem::create_directories(dir_.path);
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(marker_path().c_str(), 0600), 0);
+    } else {
+      std::ofstream(marker_path()) << std::string(1 << 20, '9');
+    }
+    auto before = std::chrono::system_clock::now();
+    auto result = run({"--orvel-signout"});
+    EXPECT_EQ(result.status.code, 0);
+    EXPECT_EQ(result.out, "shared sign-in: signed out (no record)\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(marker_path())));
+    auto since_epoch = before.time_since_epoch();
+    EXPECT_GE(shared_signin::read_signed_out_at(dir_),
+              std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count());
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <map>
 
 #include "tests/e2e/signin/vault_tools.h"
 
@@ -49,6 +50,42 @@ TEST_F(SigninVault, WritesReadsAndDeletesTheRecord) {
 
   ASSERT_TRUE(vault_delete(key_));
   EXPECT_EQ(raw_secret(key_), std::nullopt);
+}
+
+// The form the maker's other shells look for (README.md of the library).
+TEST_F(SigninVault, TheEntryHasTheDocumentedFormInTheDefaultCollection) {
+  const std::string text = valid_record_text();
+  ASSERT_TRUE(vault_write(key_, text));
+  auto item = signin_test::default_collection_item(key_);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->label, "shared.zz.orvel.desktop.signin");
+  const std::map<std::string, std::string> kAttributes = {
+      {"xdg:schema", "zz.orvel.desktop.signin"},
+      {"service", "zz.orvel.desktop.signin"},
+      {"account", "shared"},
+  };
+  EXPECT_EQ(item->attributes, kAttributes);
+  EXPECT_EQ(item->content_type, "text/plain");
+  EXPECT_EQ(item->secret, text);
+}
+
+// An old entry of the same form in another collection must not shadow what
+// is written to the default one, nor come back after a delete.
+TEST_F(SigninVault, AnEntryInAnotherCollectionIsNeverRead) {
+  ASSERT_TRUE(signin_test::plant_secret(key_, valid_record_text("user-old"), "session"));
+  auto stale = read_shared_record(key_);
+  ASSERT_TRUE(stale) << stale.error();
+  EXPECT_EQ(*stale, std::nullopt);
+
+  ASSERT_TRUE(vault_write(key_, valid_record_text("user-new")));
+  auto read = read_shared_record(key_);
+  ASSERT_TRUE(read && *read);
+  EXPECT_EQ((*read)->user_id, "user-new");
+
+  ASSERT_TRUE(vault_delete(key_));
+  auto after = read_shared_record(key_);
+  ASSERT_TRUE(after) << after.error();
+  EXPECT_EQ(*after, std::nullopt);
 }
 
 TEST_F(SigninVault, AMissingEntryIsNoRecordAndDeletesFine) {

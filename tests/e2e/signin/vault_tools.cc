@@ -17,14 +17,15 @@ SecretSchema* schema_for(const shared_signin::VaultKey& key) {
 
 }  // namespace
 
-bool plant_secret(const shared_signin::VaultKey& key, std::string_view bytes) {
+bool plant_secret(const shared_signin::VaultKey& key, std::string_view bytes,
+                  const char* collection_alias) {
   SecretSchema* schema = schema_for(key);
   SecretValue* value =
       secret_value_new(bytes.data(), static_cast<gssize>(bytes.size()), "application/octet-stream");
   g_autoptr(GError) error = nullptr;
   gboolean stored = secret_password_store_binary_sync(
-      schema, SECRET_COLLECTION_DEFAULT, shared_signin::vault_label(key).c_str(), value, nullptr,
-      &error, "service", key.service.c_str(), "account", key.account.c_str(), nullptr);
+      schema, collection_alias, shared_signin::vault_label(key).c_str(), value, nullptr, &error,
+      "service", key.service.c_str(), "account", key.account.c_str(), nullptr);
   secret_value_unref(value);
   secret_schema_unref(schema);
   return stored;
@@ -43,6 +44,49 @@ std::optional<std::string> raw_secret(const shared_signin::VaultKey& key) {
   std::string out(bytes, length);
   secret_value_unref(value);
   return out;
+}
+
+std::optional<StoredItem> default_collection_item(const shared_signin::VaultKey& key) {
+  g_autoptr(GError) error = nullptr;
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+  if (service == nullptr) return std::nullopt;
+  SecretCollection* collection = secret_collection_for_alias_sync(
+      service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_LOAD_ITEMS, nullptr, &error);
+  g_object_unref(service);
+  if (collection == nullptr) return std::nullopt;
+  std::optional<StoredItem> found;
+  GList* items = secret_collection_get_items(collection);
+  for (GList* node = items; node != nullptr && !found; node = node->next) {
+    auto* item = static_cast<SecretItem*>(node->data);
+    GHashTable* attributes = secret_item_get_attributes(item);
+    const char* account = static_cast<const char*>(g_hash_table_lookup(attributes, "account"));
+    const char* service_name = static_cast<const char*>(g_hash_table_lookup(attributes, "service"));
+    if (account != nullptr && service_name != nullptr && key.account == account &&
+        key.service == service_name && secret_item_load_secret_sync(item, nullptr, nullptr)) {
+      StoredItem stored;
+      g_autofree gchar* label = secret_item_get_label(item);
+      stored.label = label != nullptr ? label : "";
+      GHashTableIter iter;
+      gpointer name = nullptr;
+      gpointer text = nullptr;
+      g_hash_table_iter_init(&iter, attributes);
+      while (g_hash_table_iter_next(&iter, &name, &text)) {
+        stored.attributes[static_cast<const char*>(name)] = static_cast<const char*>(text);
+      }
+      if (SecretValue* value = secret_item_get_secret(item)) {
+        gsize length = 0;
+        const gchar* bytes = secret_value_get(value, &length);
+        stored.secret.assign(bytes, length);
+        stored.content_type = secret_value_get_content_type(value);
+        secret_value_unref(value);
+      }
+      found = std::move(stored);
+    }
+    g_hash_table_unref(attributes);
+  }
+  g_list_free_full(items, g_object_unref);
+  g_object_unref(collection);
+  return found;
 }
 
 bool lock_default_collection() {

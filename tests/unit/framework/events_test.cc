@@ -29,5 +29,15 @@ TEST(EventNames, AnInvalidNameIsNotSentAnywhere) {
   EXPECT_EQ(sent.error(), invalid_event_name_text("bad name"));
 }
 
+TEST(EventNames, AWrittenPayloadMustBeJsonText) {
+  auto bad_name = event_emit_all_json_text("bad name", "{}");
+  ASSERT_FALSE(bad_name);
+  EXPECT_EQ(bad_name.error(), invalid_event_name_text("bad name"));
+  for (const char* text : {"", "{", "{} {}", "alert(1)", R"({"a":1});alert(1))"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(event_emit_all_json_text("orvel://update-progress", text));
+  }
+}
+
 }  // namespace
 }  // namespace framework

@@ -54,7 +54,7 @@ bool configure(CURL* easy) {
 
 void configure_fallback(CURL* easy) {
   curl_easy_reset(easy);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 30'000L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms(kSsoFallbackLimit));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
 }
@@ -191,7 +191,8 @@ std::expected<SsoResponse, NetError> sso_post(SsoClient& client, std::string_vie
       break;
     }
     auto deadline = transfer.head_done ? transfer.head_at + kSsoBodyLimit : start + kSsoHeadLimit;
-    if (impl.fallback) deadline = start + std::chrono::seconds(31);  // libcurl's own limit rules
+    // libcurl's own limit rules; ours only catches a libcurl that overran it.
+    if (impl.fallback) deadline = start + kSsoFallbackLimit + std::chrono::seconds(1);
     auto now = Clock::now();
     if (now >= deadline) {
       timed_out = true;

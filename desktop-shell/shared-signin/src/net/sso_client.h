@@ -17,6 +17,8 @@ inline constexpr std::string_view kSsoUserAgent = "OrvelDesktop-Signin/0.1.0";
 inline constexpr std::chrono::seconds kSsoConnectLimit{4};
 inline constexpr std::chrono::seconds kSsoHeadLimit{8};  // from the start of sending
 inline constexpr std::chrono::seconds kSsoBodyLimit{8};  // from the end of the head
+// The whole call on the client with the HTTP library's default settings.
+inline constexpr std::chrono::seconds kSsoFallbackLimit{30};
 // Larger bodies are no reply of the sign-in server; the cap keeps a runaway
 // one from filling memory.
 inline constexpr size_t kSsoBodyCap = 1 << 20;

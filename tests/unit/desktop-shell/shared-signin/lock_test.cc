@@ -1,6 +1,7 @@
 #include "desktop-shell/shared-signin/src/lock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,9 +209,9 @@ TEST(DeviceLock, ReleaseLeavesTheFileOfANewHolderAlone) {
   EXPECT_TRUE(std::filesystem::exists(lock_path(temp)));
 }
 
-TEST(DeviceLock, AHolderKeepsItsFileFreshForTheLongestHoldOnly) {
+TEST(DeviceLock, AHolderKeepsItsFileFreshUntilTheCapOnly) {
   ScopedTempDir temp;
-  LockKeepAlive timing{.every = 20ms, .longest_hold = 400ms};
+  LockTiming timing{.refresh_every = 20ms, .refresh_cap = 400ms};
   auto acquired_at = steady_clock::now();
   auto lock = DeviceLock::acquire({.path = temp.path()}, 0ms, timing);
   ASSERT_TRUE(lock);
@@ -219,16 +220,131 @@ TEST(DeviceLock, AHolderKeepsItsFileFreshForTheLongestHoldOnly) {
   while (modified(lock_path(temp)) < system_clock::now() - 5s && steady_clock::now() < deadline) {
     std::this_thread::sleep_for(5ms);
   }
-  ASSERT_LT(steady_clock::now() - acquired_at, timing.longest_hold) << "machine too slow to tell";
+  ASSERT_LT(steady_clock::now() - acquired_at, timing.refresh_cap) << "machine too slow to tell";
   EXPECT_GT(modified(lock_path(temp)), system_clock::now() - 5s) << "not refreshed";
 
-  std::this_thread::sleep_until(acquired_at + timing.longest_hold + 50ms);
+  std::this_thread::sleep_until(acquired_at + timing.refresh_cap + 50ms);
   set_modified(lock_path(temp), system_clock::now() - 30s);
-  std::this_thread::sleep_for(10 * timing.every);
+  std::this_thread::sleep_for(10 * timing.refresh_every);
   EXPECT_LT(modified(lock_path(temp)), system_clock::now() - 25s) << "a stuck holder kept it";
   // Taken for stale now, as a crashed holder's file would be.
   auto next = DeviceLock::acquire({.path = temp.path()}, 0ms);
   EXPECT_TRUE(next);
+}
+
+// Times scaled down: the file is stale after 1 s, and the holder keeps it
+// three times as long while a second process waits for it all along.
+TEST(DeviceLock, ASlowHolderWithItsHeartbeatIsNotTakenOver) {
+  ScopedTempDir temp;
+  const SigninDir dir{.path = temp.path()};
+  const LockTiming timing{.stale_after = 1s, .refresh_every = 100ms};
+  auto holder = DeviceLock::acquire(dir, 0ms, timing);
+  ASSERT_TRUE(holder);
+  struct stat before {};
+  ASSERT_EQ(stat(lock_path(temp).c_str(), &before), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto second = DeviceLock::acquire(dir, 3s, timing);
+    _exit(second ? 1 : second.error().kind == LockErrorKind::Busy ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: taken over, 2: an I/O error";
+  struct stat after {};
+  ASSERT_EQ(stat(lock_path(temp).c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file is no longer the holder's";
+  holder->release();
+  EXPECT_FALSE(std::filesystem::exists(lock_path(temp)));
+}
+
+// A second process holds the folder's advisory lock while the holder
+// releases: for a moment, and beyond the release's bounded retry.
+TEST(DeviceLock, ReleaseDeletesTheFileOnlyUnderTheFolderLock) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds folder_held;
+    bool deleted;
+  };
+  const Case kCases[] = {
+      {"held for a moment", 150ms, true},
+      {"held beyond the retry", 1500ms, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir temp;
+    auto lock = DeviceLock::acquire({.path = temp.path()}, 0ms);
+    ASSERT_TRUE(lock);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(ready[0]);
+      int fd = open(temp.path().c_str(), O_RDONLY | O_DIRECTORY);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+      (void)!write(ready[1], "x", 1);
+      std::this_thread::sleep_for(c.folder_held);
+      _exit(0);
+    }
+    close(ready[1]);
+    char go = 0;
+    ASSERT_EQ(read(ready[0], &go, 1), 1);
+    close(ready[0]);
+    auto start = steady_clock::now();
+    lock->release();
+    auto took = steady_clock::now() - start;
+    EXPECT_FALSE(lock->held());
+    EXPECT_EQ(std::filesystem::exists(lock_path(temp)), !c.deleted);
+    EXPECT_LT(took, 2s) << "the retry is bounded";
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+TEST(LockWaitDeadline, SaturatesAtTheClocksEnd) {
+  using Clock = steady_clock;
+  const Clock::time_point now = Clock::now();
+  const Clock::time_point late = Clock::time_point::max() - 1s;
+  struct Case {
+    const char* name;
+    Clock::time_point start;
+    std::chrono::milliseconds wait;
+    Clock::time_point expected;
+  };
+  const Case kCases[] = {
+      {"zero", now, 0ms, now},
+      {"negative", now, -5s, now},
+      {"three seconds", now, 3s, now + 3s},
+      {"the largest wait", now, std::chrono::milliseconds::max(), Clock::time_point::max()},
+      {"three centuries", now, std::chrono::hours(24 * 365 * 300), Clock::time_point::max()},
+      {"past the end", late, 2s, Clock::time_point::max()},
+      {"just before the end", late, 999ms, late + 999ms},
+      {"a start before the epoch", Clock::time_point(-1h), std::chrono::milliseconds::max(),
+       Clock::time_point::max()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lock_wait_deadline(c.start, c.wait), c.expected);
+  }
+}
+
+// With the wait near its largest value, the holder's release still ends the
+// wait with the lock, not with Busy at once.
+TEST(DeviceLock, TheLargestWaitWaitsForTheHolder) {
+  ScopedTempDir temp;
+  auto holder = DeviceLock::acquire({.path = temp.path()}, 0ms);
+  ASSERT_TRUE(holder);
+  std::jthread releaser([&] {
+    std::this_thread::sleep_for(150ms);
+    holder->release();
+  });
+  auto start = steady_clock::now();
+  auto lock = DeviceLock::acquire({.path = temp.path()}, std::chrono::milliseconds::max());
+  ASSERT_TRUE(lock) << "the wait ran out at once";
+  EXPECT_GE(steady_clock::now() - start, 100ms);
 }
 
 TEST(DeviceLock, ASymbolicLinkAsTheFolderIsRefused) {

@@ -1,5 +1,7 @@
 #include "desktop-shell/shared-signin/src/marker.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -87,17 +89,64 @@ TEST(SignedOutAtFile, WritesIncreasingValuesAndCreatesTheFolder) {
   EXPECT_EQ(text, "1002\n");
 }
 
-TEST(SignedOutAtFile, ASymbolicLinkInPlaceOfTheMarkerIsNotFollowed) {
+// What stands at the marker's path is no stamp unless it is a small regular
+// file, and the reader never blocks on it; the writer replaces it with a
+// regular file holding the new stamp and leaves anything it pointed to alone.
+TEST(SignedOutAtFile, OnlyASmallRegularFileIsAStampAndTheWriterReplacesTheRest) {
+  struct Case {
+    const char* name;
+    void (*plant)(const std::filesystem::path& marker, const std::filesystem::path& elsewhere);
+  };
+  const Case kCases[] = {
+      {"a FIFO",
+       [](const auto& marker, const auto&) { ASSERT_EQ(mkfifo(marker.c_str(), 0600), 0); }},
+      {"a 1 MiB file of digits",
+       [](const auto& marker, const auto&) { write_file(marker, std::string(1 << 20, '7')); }},
+      {"a stamp padded past the cap",
+       [](const auto& marker, const auto&) { write_file(marker, std::string(300, ' ') + "77"); }},
+      {"a link to a stamp",
+       [](const auto& marker, const auto& elsewhere) {
+         std::filesystem::create_symlink(elsewhere, marker);
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir temp;
+    SigninDir dir{.path = temp.path() / "d"};
+    std::filesystem::create_directory(dir.path);
+    const auto marker = dir.path / "signed-out-at";
+    write_file(temp.path() / "elsewhere", "77\n");
+    c.plant(marker, temp.path() / "elsewhere");
+    EXPECT_EQ(read_signed_out_at(dir), 0);
+    EXPECT_EQ(write_signed_out_at(dir, 5), 5);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(marker)));
+    EXPECT_EQ(read_signed_out_at(dir), 5);
+    std::ifstream in(temp.path() / "elsewhere");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "77\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1)
+        << "the temporary file is left behind";
+  }
+}
+
+TEST(SignedOutAtFile, AStampUpToTheCapIsRead) {
+  ScopedTempDir temp;
+  SigninDir dir{.path = temp.path()};
+  std::string padded = std::string(200, ' ') + "42" + std::string(54, '\n');
+  ASSERT_EQ(padded.size(), 256u);
+  write_file(temp.path() / "signed-out-at", padded);
+  EXPECT_EQ(read_signed_out_at(dir), 42);
+}
+
+TEST(SignedOutAtFile, AFailedWriteLeavesNoTemporaryFileBehind) {
   ScopedTempDir temp;
   SigninDir dir{.path = temp.path() / "d"};
-  std::filesystem::create_directory(dir.path);
-  write_file(temp.path() / "elsewhere", "77\n");
-  std::filesystem::create_symlink(temp.path() / "elsewhere", dir.path / "signed-out-at");
-  EXPECT_EQ(read_signed_out_at(dir), 0);
-  EXPECT_EQ(write_signed_out_at(dir, 5), std::nullopt);
-  std::ifstream in(temp.path() / "elsewhere");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text, "77\n");
+  ASSERT_EQ(write_signed_out_at(dir, 1000), 1000);
+  // A folder at the marker's path cannot be renamed over.
+  std::filesystem::remove(dir.path / "signed-out-at");
+  std::filesystem::create_directory(dir.path / "signed-out-at");
+  EXPECT_EQ(write_signed_out_at(dir, 2000), std::nullopt);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <string>
 
 namespace platform {
 namespace {
@@ -81,6 +82,37 @@ TEST(ProcessSpawn, StartsTheProgramWithoutWaiting) {
   }
   ::close(fds[0]);
   EXPECT_EQ(got, "started\n");
+}
+
+TEST(ProcessSpawn, CanKeepEveryDescriptorButTheStandardStreamsFromTheChild) {
+  // The child lists its descriptors into a file named by its argument; the
+  // pipe's ends, open here without close-on-exec, must not be among them.
+  std::array<int, 2> fds{};
+  ASSERT_EQ(::pipe(fds.data()), 0);
+  char path[] = "/tmp/orvel-process-test-XXXXXX";
+  const int out = ::mkstemp(path);
+  ASSERT_GE(out, 0);
+  ::close(out);
+  const std::string script = "ls /proc/self/fd > " + std::string(path) + ".part; mv " +
+                             std::string(path) + ".part " + std::string(path) + ".done";
+  auto spawned =
+      process_spawn({.program = "sh", .args = {"-c", script}, .only_standard_streams = true});
+  ::close(fds[0]);
+  ::close(fds[1]);
+  ::unlink(path);
+  ASSERT_TRUE(spawned) << spawned.error().message;
+
+  const std::string done = std::string(path) + ".done";
+  std::string listed;
+  for (int i = 0; i < 200 && ::access(done.c_str(), F_OK) != 0; ++i) ::usleep(50'000);
+  if (FILE* f = std::fopen(done.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, f) != nullptr) listed += buffer;
+    std::fclose(f);
+  }
+  ::unlink(done.c_str());
+  // 0, 1, 2, and the one "ls" opened to read the folder.
+  EXPECT_EQ(listed, "0\n1\n2\n3\n");
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST(UrlParse, HostTexts) {
       {"https://evil.example#@panel.orvel.example/", "evil.example"},
       {"https://panel.orvel.example\\@evil.example/", "panel.orvel.example"},
       {"https://0x7f.1/", "127.0.0.1"},
+      {"https://x.1a/", "x.1a"},  // a last label that starts with a digit but is no number
       {"https://2130706433/", "127.0.0.1"},
       {"https://0177.0.0.01/", "127.0.0.1"},
       {"https://[0:0:0:0:0:0:0:1]/", "[::1]"},
@@ -93,7 +94,9 @@ TEST(UrlParse, PortsAndOrigins) {
       {"wss://a.example:443/s", std::nullopt, "wss://a.example/s", "wss://a.example"},
       {"https://panel.orvel.example:/", std::nullopt, "https://panel.orvel.example/",
        "https://panel.orvel.example"},
-      {"sc://h:443/", 443, "sc://h:443/", "null"},  // no default port outside special schemes
+      {"sc://h:443/", 443, "sc://h:443/", "null"},
+      {"https://[::1]:8443/x", 8443, "https://[::1]:8443/x",
+       "https://[::1]:8443"},  // no default port outside special schemes
       {"https://u:p@panel.orvel.example/x#y", std::nullopt, "https://u:p@panel.orvel.example/x#y",
        "https://panel.orvel.example"},  // user information is not part of the origin
       {"blob:https://panel.orvel.example/0f2c", std::nullopt,
@@ -127,6 +130,7 @@ TEST(UrlParse, Userinfo) {
       {"https://:@a.example/", "", "", "https://a.example/"},
       {"https://a:b:c@a.example/", "a", "b%3Ac", "https://a:b%3Ac@a.example/"},
       {"https://a@b@a.example/", "a%40b", "", "https://a%40b@a.example/"},
+      {"https://u:p@[::1]:8/", "u", "p", "https://u:p@[::1]:8/"},
       {"https://\xC3\xA9 x@a.example/", "%C3%A9%20x", "", "https://%C3%A9%20x@a.example/"},
   };
   for (const auto& c : kCases) {
@@ -156,6 +160,7 @@ TEST(UrlParse, Failures) {
       {"https://a.example:12a/", UrlError::InvalidPort},
       {"https://1.2.3.256/", UrlError::InvalidIpv4},
       {"https://1.2.3.4.5/", UrlError::InvalidIpv4},
+      {"https://x.0x/", UrlError::InvalidIpv4},  // "0x" is the number 0
       {"https://[::1/", UrlError::InvalidIpv6},
       {"https://[1:2:3:4:5:6:7:8:9]/", UrlError::InvalidIpv6},
       {"https://\xE2\x80\x8D.example/", UrlError::InvalidDomain},  // a lone zero-width joiner
@@ -206,6 +211,8 @@ TEST(UrlParse, CleansInputAndEncodes) {
   const Case kCases[] = {
       {" \t https://a.example/x \n\x01", "https://a.example/x"},
       {"ht\ntps://a.ex\tample/p\rq", "https://a.example/pq"},
+      // Other controls below the carriage return are kept, and encoded.
+      {"https://a.example/p\x01q\x0Bz", "https://a.example/p%01q%0Bz"},
       {"https://a.example/\xC3\xA9 \"<>`{}^?\xC3\xA9 '\"#\xC3\xA9 `",
        "https://a.example/%C3%A9%20%22%3C%3E%60%7B%7D%5E?%C3%A9%20%27%22#%C3%A9%20%60"},
       {"sc://a/?'", "sc://a/?'"},  // only special URLs encode ' in the query

@@ -43,5 +43,12 @@ TEST(DesktopBridgeScript, CarriesTheMakersDomainAsAStringLiteral) {
             std::string::npos);
 }
 
+TEST(FurtherWindowInitScript, SetsOnlyThePanelAddressThenTheBridge) {
+  EXPECT_EQ(further_window_init_script(), "window.__OV_PANEL_URL=\"https://" +
+                                              std::string(build_settings::kPanelHost) +
+                                              "/app/lerimont?standalone=1&sv=1.0.0.8\";\n" +
+                                              std::string(desktop_bridge_script()));
+}
+
 }  // namespace
 }  // namespace shell

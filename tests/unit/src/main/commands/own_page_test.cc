@@ -33,6 +33,11 @@ TEST(IsOwnPanelPage, OnlyHttpsPanelPagesInTheMainWindowPass) {
       {"main", "http://" + kPanel + "/app", kPanelOrigin, false},
       {"main", "https://other.example/app", kPanelOrigin, false},
       {"main", "https://x." + kPanel + "/app", kPanelOrigin, false},
+      {"main", "https://" + kPanel + ".evil.example/app", kPanelOrigin, false},
+      {"main", "https://" + kPanel + "@evil.example/app", kPanelOrigin, false},
+      {"main", "https://" + kPanel + ":99999/app", kPanelOrigin, false},  // does not parse
+      {"main", "https://" + kPanel + "?q", kPanelOrigin, true},
+      {"main", "https://" + kPanel + "#f", kPanelOrigin, true},
       {"main", "https://" + std::string(build_settings::kBremastoliHost) + "/", kPanelOrigin,
        false},
       {"main", "about:blank", kPanelOrigin, false},
@@ -43,6 +48,8 @@ TEST(IsOwnPanelPage, OnlyHttpsPanelPagesInTheMainWindowPass) {
       {"main", "https://" + kPanel + "/app",
        "https://" + std::string(build_settings::kBremastoliHost), false},
       {"main", "https://" + kPanel + "/app", "http://" + kPanel, false},
+      {"main", "https://" + kPanel + "/app", kPanelOrigin + ".evil.example", false},
+      {"main", "https://" + kPanel + "/app", kPanelOrigin + ":443", true},
       {"main", "https://" + kPanel + "/app", "null", false},
       {"main", "https://" + kPanel + "/app", "", false},
   };
@@ -57,6 +64,28 @@ TEST(IsOwnPanelPage, AnUnparsablePanelAddressAdmitsNoOne) {
   FakeWindow window("main", "https://" + kPanel + "/app");
   EXPECT_FALSE(is_own_panel_page_of("not a url", window, kPanelOrigin));
   EXPECT_TRUE(is_own_panel_page_of("https://" + kPanel + "/x", window, kPanelOrigin));
+}
+
+// Most calls are decided by comparing text with "https://" and the panel
+// host; that must never admit what parsing would refuse.
+TEST(IsOwnPanelPage, TheTextShortcutDecidesAsParsingDoes) {
+  struct Case {
+    std::string panel_address;
+    std::string url;
+    bool want;
+  };
+  const Case kCases[] = {
+      // An opaque host keeps its case, but an https address lower-cases it.
+      {"sc://Mixed.Case/x", "https://Mixed.Case/", false},
+      {"https://[::1]/x", "https://[::1]/app", true},
+      {"https://127.0.0.1/x", "https://127.0.0.1/app", true},
+      {"https://0x7f.1/x", "https://127.0.0.1/app", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.panel_address + " " + c.url);
+    FakeWindow window("main", c.url);
+    EXPECT_EQ(is_own_panel_page_of(c.panel_address, window, c.url), c.want);
+  }
 }
 
 }  // namespace

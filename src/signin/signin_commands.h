@@ -1,0 +1,28 @@
+// The five sign-in commands of the panel page. The page-only ones accept the
+// application's own panel page in the main window and answer "no" to every
+// other caller, also while the shared sign-in is switched off.
+#pragma once
+
+#include "src/main/commands/command_call.h"
+#include "src/signin/jobs.h"
+
+namespace signin {
+
+// Synchronous: {"signed_in": bool}, read without the device lock; a vault
+// that cannot be read counts as signed out.
+[[nodiscard]] shell::CommandResult orvel_signin_state(shell::CommandCall& call);
+
+// Asynchronous, each running its job on the blocking pool. Mint takes the
+// page's "access" token, share its "ticket"; forget signs out everywhere for
+// any caller the grants let through; forget_here also signs this window out
+// and loads the built-in panel address.
+[[nodiscard]] shell::CommandResult orvel_signin_mint(shell::CommandCall& call);
+[[nodiscard]] shell::CommandResult orvel_signin_share(shell::CommandCall& call);
+[[nodiscard]] shell::CommandResult orvel_signin_forget(shell::CommandCall& call);
+[[nodiscard]] shell::CommandResult orvel_signin_forget_here(shell::CommandCall& call);
+
+// The forget job on the blocking pool, waited for; false without a job when
+// the switch is off.
+[[nodiscard]] JobResult forget_shared_signin();
+
+}  // namespace signin
