@@ -1,11 +1,27 @@
 #include "platform/json/json.h"
 
 namespace platform {
+namespace {
+
+// The parser skips a leading byte-order mark and takes a NUL byte for the end
+// of its input, so that "{}\0x" would pass. Neither is JSON: a NUL inside a
+// string must be escaped, and outside one it is no white space.
+bool only_json_bytes(std::string_view text) {
+  return !text.starts_with("\xEF\xBB\xBF") && text.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
 
 std::optional<Json> json_parse(std::string_view text) {
+  if (!only_json_bytes(text)) return std::nullopt;
   Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return std::nullopt;
   return value;
+}
+
+bool json_sax_parse(std::string_view text, Json::json_sax_t* events) {
+  if (!only_json_bytes(text)) return false;
+  return Json::sax_parse(text, events, Json::input_format_t::json, /*strict=*/true);
 }
 
 std::string json_write(const Json& value) {

@@ -13,9 +13,13 @@ namespace platform {
 
 using Json = nlohmann::json;
 
-// Parses a whole JSON text; anything malformed, or text after the value,
-// gives nullopt.
+// Parses a whole JSON text; anything malformed, text after the value, a
+// leading byte-order mark or a NUL byte anywhere gives nullopt.
 [[nodiscard]] std::optional<Json> json_parse(std::string_view text);
+
+// The same rules for a reader that takes the parser's events itself: false
+// when the text breaks them or `events` stopped the parse.
+[[nodiscard]] bool json_sax_parse(std::string_view text, Json::json_sax_t* events);
 
 // Compact text. Invalid UTF-8 in strings is replaced rather than thrown on.
 [[nodiscard]] std::string json_write(const Json& value);

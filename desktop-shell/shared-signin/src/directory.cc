@@ -22,6 +22,15 @@ std::optional<std::string> non_empty(std::optional<std::string> value) {
   return value;
 }
 
+// "a/b/" names the folder "a/b", but its parent_path() is "a/b" itself, so
+// create_directories would make the last folder with the default mode and
+// the private mkdir after it would find it there already.
+std::filesystem::path without_trailing_slashes(const std::filesystem::path& path) {
+  std::string text = path.native();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
 std::string errno_text(std::string_view what, int error) {
   return std::string(what) + ": " + std::strerror(error);
 }
@@ -69,18 +78,19 @@ UniqueFd::UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)
 
 std::expected<UniqueFd, std::string> open_signin_dir(const SigninDir& dir, bool create) {
   if (dir.path.empty()) return std::unexpected("sign-in directory: empty path");
+  const std::filesystem::path path = without_trailing_slashes(dir.path);
   if (create) {
     std::error_code error;
-    std::filesystem::path parent = dir.path.parent_path();
+    std::filesystem::path parent = path.parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, error);
     if (error) return std::unexpected("sign-in directory: " + error.message());
-    if (mkdir(dir.path.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
       return std::unexpected(errno_text("sign-in directory", errno));
     }
   }
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   if (!dir.named_by_user) flags |= O_NOFOLLOW;
-  int fd = open(dir.path.c_str(), flags);
+  int fd = open(path.c_str(), flags);
   if (fd < 0) {
     if (errno == ELOOP || errno == ENOTDIR) {
       return std::unexpected("sign-in directory: not a directory of its own");

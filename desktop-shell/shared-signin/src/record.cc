@@ -214,13 +214,8 @@ std::string record_to_json(const SharedRecord& record) {
 }
 
 std::optional<SharedRecord> parse_shared_record(std::string_view text) {
-  // The JSON parser skips a leading byte order mark, which is no JSON white
-  // space: every other shell reads such a text as no record.
-  if (text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
   RecordReader reader;
-  bool parsed = platform::Json::sax_parse(text, &reader, nlohmann::json::input_format_t::json,
-                                          /*strict=*/true);
-  if (!parsed) return std::nullopt;
+  if (!platform::json_sax_parse(text, &reader)) return std::nullopt;
   auto record = std::move(reader).finish();
   if (!record || record->v != 1 || !user_id_ok(record->user_id) ||
       !refresh_token_ok(record->refresh_token)) {

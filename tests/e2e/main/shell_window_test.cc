@@ -16,6 +16,7 @@
 
 #include "build_settings.h"
 #include "tests/e2e/support/child_process.h"
+#include "tests/e2e/support/processes.h"
 #include "tests/e2e/support/screenshot.h"
 #include "tests/e2e/support/start_server.h"
 #include "tests/e2e/support/test_server.h"
@@ -129,27 +130,6 @@ void take_clean_screenshot(const std::string& window, std::string_view name) {
   std::this_thread::sleep_for(500ms);  // the engine repaints in its own time
   auto shot = e2e::take_screenshot(name);
   EXPECT_TRUE(shot) << shot.error();
-}
-
-// The processes the shell started (the engine's web and network processes).
-std::vector<pid_t> children_of(pid_t parent) {
-  std::vector<pid_t> children;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(entry.path().filename().c_str()));
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    std::string state;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == parent) children.push_back(pid);
-  }
-  return children;
 }
 
 std::map<std::string, std::string> environ_of(pid_t pid) {
@@ -297,7 +277,7 @@ TEST_F(ShellWindow, SetsTheWebkitDefaultsOnlyWhereUnset) {
   ASSERT_TRUE(server->wait_for_report("panel-loaded", 60s)) << heard(*server);
 
   // The engine's processes inherit the shell's environment as start-up left it.
-  const auto children = children_of(shell->pid());
+  const auto children = e2e::children_of(shell->pid());
   ASSERT_FALSE(children.empty());
   for (pid_t child : children) {
     SCOPED_TRACE(child);

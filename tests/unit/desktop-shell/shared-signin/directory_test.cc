@@ -49,13 +49,24 @@ TEST(SigninDirFrom, PicksTheFolderFromTheEnvironment) {
   }
 }
 
+// However the folder is written, the last one is made private; the folders
+// above it get the usual mode.
 TEST(OpenSigninDir, CreatesTheFolderPrivate) {
-  ScopedTempDir temp;
-  SigninDir dir{.path = temp.path() / "a" / "orvel-signin-x"};
-  ASSERT_TRUE(open_signin_dir(dir, /*create=*/true));
-  struct stat info {};
-  ASSERT_EQ(stat(dir.path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  const mode_t old_mask = umask(022);
+  for (const char* written : {"a/orvel-signin-x", "a/orvel-signin-x/", "a/orvel-signin-x//"}) {
+    for (bool named : {false, true}) {
+      SCOPED_TRACE(std::string(written) + (named ? ", named by the user" : ""));
+      ScopedTempDir temp;
+      SigninDir dir{.path = temp.path().native() + "/" + written, .named_by_user = named};
+      ASSERT_TRUE(open_signin_dir(dir, /*create=*/true));
+      struct stat info {};
+      ASSERT_EQ(stat((temp.path() / "a" / "orvel-signin-x").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0700u);
+      ASSERT_EQ(stat((temp.path() / "a").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0755u);
+    }
+  }
+  umask(old_mask);
 }
 
 TEST(OpenSigninDir, WithoutCreateAMissingFolderFails) {

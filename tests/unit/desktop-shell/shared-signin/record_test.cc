@@ -145,6 +145,10 @@ TEST(ParseSharedRecord, FollowsTheStrictReadersRules) {
        R"({"v":1,"user_id":"u-1","refresh_token":)" +
            t + "}",
        std::nullopt},
+      // The parser would stop at a NUL and take the rest for the end.
+      {R"({"v":1,"user_id":"u-1","refresh_token":)" + t + std::string("}\0x", 3), std::nullopt},
+      {R"({"v":1,"user_id":"u-1","refresh_token":)" + t + std::string("}\0", 2), std::nullopt},
+      {R"({"v":1,"user_id":"u-1","refresh_token":)" + t + "} x", std::nullopt},
       {R"({"v":1,"user_id":"u-1","refresh_token":)" + t, std::nullopt},
       {"", std::nullopt},
       {"null", std::nullopt},
@@ -154,7 +158,7 @@ TEST(ParseSharedRecord, FollowsTheStrictReadersRules) {
       {"not json", std::nullopt},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(testing::PrintToString(c.text));
     auto record = parse_shared_record(c.text);
     ASSERT_EQ(record.has_value(), c.updated_at.has_value());
     if (record) {

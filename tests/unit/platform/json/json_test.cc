@@ -6,8 +6,13 @@ namespace platform {
 namespace {
 
 TEST(JsonParse, RejectsMalformedAndTrailingText) {
-  for (std::string_view text : {"", "{", "{\"a\":1} x", "[1,]", "nul"}) {
-    SCOPED_TRACE(text);
+  using namespace std::string_view_literals;
+  for (std::string_view text : {""sv, "{"sv, "{\"a\":1} x"sv, "[1,]"sv, "nul"sv,
+                                "{\"a\":1}\0x"sv,              // the parser stops at a NUL
+                                "{\"a\":1}\0"sv,               // a NUL is no white space
+                                "\"a\0b\""sv,                  // nor text inside a string
+                                "\xEF\xBB\xBF{\"a\":1}"sv}) {  // nor is a byte-order mark
+    SCOPED_TRACE(testing::PrintToString(text));
     EXPECT_FALSE(json_parse(text).has_value());
   }
   EXPECT_TRUE(json_parse(" {\"a\": [1, 2]} ").has_value());

@@ -27,6 +27,9 @@ TEST(ReadSsoReply, MapsStatusesAndBodies) {
       {{.status = 204, .body = "", .body_complete = true}, NetError::BadReply},
       {{.status = 200, .body = "not json", .body_complete = true}, NetError::BadReply},
       {{.status = 200, .body = "{} x", .body_complete = true}, NetError::BadReply},
+      {{.status = 200, .body = std::string("{}\0x", 4), .body_complete = true}, NetError::BadReply},
+      {{.status = 200, .body = std::string("{}\0", 3), .body_complete = true}, NetError::BadReply},
+      {{.status = 200, .body = "\xEF\xBB\xBF{}", .body_complete = true}, NetError::BadReply},
       {{.status = 200, .body = "{}", .body_complete = false}, NetError::BadReply},
   };
   for (const auto& c : kCases) {

@@ -1,0 +1,291 @@
+// The page's sign-in commands in the built shell, called by the panel page
+// through the command channel: their answers, the shared record and the log.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "desktop-shell/shared-signin/src/record.h"
+#include "tests/e2e/signin/shell_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::Json;
+using signin_test::json_reply;
+using signin_test::kStartAddress;
+using signin_test::kWallLine;
+
+constexpr auto kQuietPeriod = 3500ms;
+
+std::string line(std::string_view text) { return "[orvel-signin] " + std::string(text) + "\n"; }
+
+class ShellCommands : public signin_test::ShellFixture {
+ protected:
+  // A started shell whose page has loaded and is ready for steps.
+  e2e::Child* start_ready_shell(std::vector<std::string> args = {},
+                                signin_test::EnvChanges env = shell_env()) {
+    auto* shell = start_shell(std::move(args), std::move(env));
+    if (shell == nullptr || !page_load(1) || !server_->wait_for_report("state-set", 10s)) {
+      ADD_FAILURE() << "the page did not load";
+      return nullptr;
+    }
+    return shell;
+  }
+
+  static bool wait_for_line(e2e::Child& shell, std::string_view text,
+                            std::chrono::milliseconds timeout = 5s) {
+    return shell.wait_for_output(e2e::Stream::Err, line(text), timeout);
+  }
+};
+
+TEST_F(ShellCommands, StateMintShareAndForgetFromTheOwnPage) {
+  auto* shell = start_ready_shell();
+  ASSERT_TRUE(shell);
+  expect_value(call("orvel_signin_state"), Json{{"signed_in", false}});
+
+  const std::string user = secret("user-", 12);
+  const std::string rt = secret("rt-");
+  script_sign_in(user, rt);
+  // The trimming only decides emptiness: the server gets the spaces too
+  // (those at the start: HTTP drops a header value's trailing ones).
+  const std::string access = "  " + secret("at-");
+  expect_value(call("orvel_signin_mint", {{"access", access}}), true);
+  auto tickets = server_->requests_to("/api/sso/ticket");
+  ASSERT_EQ(tickets.size(), 1u);
+  EXPECT_EQ(tickets[0].header("Authorization"), "Bearer " + access);
+  auto record = stored_record();
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->user_id, user);
+  EXPECT_EQ(record->refresh_token, rt);
+  expect_value(call("orvel_signin_state"), Json{{"signed_in", true}});
+
+  const std::string shared_user = secret("user-", 12);
+  const std::string shared_rt = secret("rt-");
+  script_sign_in(shared_user, shared_rt);
+  const std::string ticket = " " + secret("ticket-");
+  expect_value(call("orvel_signin_share", {{"ticket", ticket}}), true);
+  auto sessions = server_->requests_to("/api/sso/client-session");
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(sessions[1].body, R"({"ticket":")" + ticket + R"("})");
+  record = stored_record();
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->user_id, shared_user);
+  EXPECT_EQ(record->refresh_token, shared_rt);
+
+  expect_value(call("orvel_signin_forget"), true);
+  EXPECT_FALSE(stored_record());
+  auto logouts = server_->requests_to("/api/auth/logout");
+  ASSERT_EQ(logouts.size(), 1u);
+  EXPECT_EQ(logouts[0].body, R"({"everywhere":true,"refreshToken":")" + shared_rt + R"("})");
+  // This forget is a sign-out like any other: the watch signs the window out.
+  ASSERT_TRUE(wait_for_wall_lines(*shell, 1, 5s));
+  ASSERT_TRUE(page_load(2, 10s));
+  expect_value(call("orvel_signin_forget"), false);
+
+  EXPECT_EQ(signin_lines(*shell), (std::vector<std::string>{
+                                      line("start: own sign-in (no-record)"),
+                                      line("mint: shared record written"),
+                                      line("adopt: shared record written"),
+                                      line("forget: record removed"),
+                                      std::string(kWallLine),
+                                      line("forget: no record"),
+                                  }));
+}
+
+TEST_F(ShellCommands, FailedMintsAndSharesLeaveTheRecordAsItWas) {
+  server_->script("/api/auth/refresh", json_reply(500, "{}"));
+  (void)store_record();
+  const auto before = signin_test::raw_secret(key_);
+  ASSERT_TRUE(before);
+  auto* shell = start_ready_shell();
+  ASSERT_TRUE(shell);
+
+  expect_error(call("orvel_signin_mint", {{"access", " \t "}}), "bad-token");
+  EXPECT_TRUE(server_->requests_to("/api/sso/ticket").empty());
+
+  server_->script("/api/sso/ticket", json_reply(403, "{}"));
+  expect_error(call("orvel_signin_mint", {{"access", secret("at-")}}), "refused");
+
+  server_->script("/api/sso/ticket",
+                  json_reply(200, R"({"ticket":")" + secret("ticket-") + R"("})"));
+  server_->script("/api/sso/client-session",
+                  json_reply(200, R"({"user":{"id":")" + secret("user-", 8) + R"("},"token":")" +
+                                      secret("at-") + R"(","refreshToken":"rt-0123456789ab"})"));
+  expect_error(call("orvel_signin_mint", {{"access", secret("at-")}}), "no-vault");
+
+  auto late = json_reply(200, "{}");
+  late.head_delay = 9s;  // the client waits 8 s for the head
+  server_->script("/api/sso/client-session", late);
+  expect_error(call("orvel_signin_share", {{"ticket", secret("ticket-")}}), "unavailable");
+
+  hold_lock_elsewhere();
+  auto busy = call("orvel_signin_mint", {{"access", secret("at-")}});
+  expect_error(busy, "busy");
+  const double waited_ms = busy.report["ms"].get<double>();
+  EXPECT_GE(waited_ms, 2900);
+  EXPECT_LT(waited_ms, 6000);
+  std::filesystem::remove(lock_path());
+
+  EXPECT_EQ(signin_test::raw_secret(key_), before);
+  EXPECT_EQ(signin_lines(*shell), (std::vector<std::string>{
+                                      line("start: own sign-in (offline)"),
+                                      line("mint: bad-token"),
+                                      line("mint: refused"),
+                                      line("mint: no-vault"),
+                                      line("adopt: unavailable"),
+                                      line("mint: busy"),
+                                  }));
+}
+
+TEST_F(ShellCommands, ForgetHereSignsThisWindowOutAtTheBuiltInAddress) {
+  server_->script("/api/auth/refresh", json_reply(500, "{}"));
+  (void)store_record();
+  const std::string other = "https://" + signin_test::kPanelHost + "/app/lerimont/?from=argument";
+  auto* shell = start_ready_shell({other});
+  ASSERT_TRUE(shell);
+  const auto before = e2e::Clock::now();
+
+  expect_value_unless_page_left(call("orvel_signin_forget_here"), true);
+  EXPECT_FALSE(stored_record());
+  auto home = page_load(2, 10s);
+  ASSERT_TRUE(home);
+  EXPECT_EQ(*platform::json_string(home->body, "href"), kStartAddress);
+  // The main window's panel global is still the address it was started with.
+  EXPECT_EQ(*platform::json_string(home->body, "panel_url"), other);
+  EXPECT_EQ(*platform::json_string(home->body, "cookie"), "");
+  EXPECT_TRUE(home->body["session"].is_null());
+  EXPECT_TRUE(home->body["local"].is_null());
+  for (const auto& request : server_->requests_to(signin_test::kStartPath)) {
+    if (request.at > before) {
+      EXPECT_EQ(request.header("Cookie").value_or(""), "");
+    }
+  }
+
+  // The watch knows this sign-out already.
+  EXPECT_FALSE(shell->wait_for_output(e2e::Stream::Err, std::string(kWallLine), kQuietPeriod));
+  EXPECT_EQ(signin_lines(*shell), (std::vector<std::string>{
+                                      line("start: own sign-in (offline)"),
+                                      line("forget: record removed"),
+                                      line("forget: this app clears its cookies now"),
+                                  }));
+}
+
+TEST_F(ShellCommands, AMintWaitingOnTheServerDoesNotHoldUpTheChannel) {
+  auto* shell = start_ready_shell();
+  ASSERT_TRUE(shell);
+  script_sign_in(secret("user-", 12), secret("rt-"));
+  auto slow = json_reply(200, R"({"ticket":")" + secret("ticket-") + R"("})");
+  slow.head_delay = 5s;
+  server_->script("/api/sso/ticket", slow);
+
+  auto result = step(
+      {{"cmd", "orvel_signin_mint"}, {"args", {{"access", secret("at-")}}}, {"ready_while", true}});
+  expect_value(result, true);
+  EXPECT_GE(result.report["ms"].get<double>(), 4900);
+  // Calls every 50 ms or so, each answered at once, all through the wait.
+  EXPECT_GE(result.report["ready_calls"].get<int>(), 20) << platform::json_write(result.report);
+  EXPECT_LT(result.report["ready_slowest_ms"].get<double>(), 500)
+      << platform::json_write(result.report);
+}
+
+TEST_F(ShellCommands, APageOfAnotherHostInTheMainWindowIsRefused) {
+  (void)store_record();
+  server_->script("/api/auth/refresh", json_reply(500, "{}"));
+  const auto before = signin_test::raw_secret(key_);
+  auto* shell = start_ready_shell();
+  ASSERT_TRUE(shell);
+  const std::string foreign =
+      "https://" + std::string(build_settings::kBremastoliHost) + "/app/lerimont/?x=1";
+  ASSERT_TRUE(step({{"go", foreign}}).ok);
+  auto loaded = page_load(2, 10s);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(*platform::json_string(loaded->body, "href"), foreign);
+
+  // Argument errors come first, before the page check.
+  expect_error(call("orvel_signin_mint"),
+               "invalid args `access` for command `orvel_signin_mint`: command orvel_signin_mint "
+               "missing required key access");
+  expect_error(call("orvel_signin_share", {{"ticket", nullptr}}),
+               "invalid args `ticket` for command `orvel_signin_share`: invalid type: null, "
+               "expected a string");
+  expect_error(call("orvel_signin_state"), "no");
+  expect_error(call("orvel_signin_mint", {{"access", secret("at-")}}), "no");
+  expect_error(call("orvel_signin_share", {{"ticket", secret("ticket-")}}), "no");
+  expect_error(call("orvel_signin_forget_here"), "no");
+  EXPECT_EQ(signin_test::raw_secret(key_), before);
+  EXPECT_TRUE(server_->requests_to("/api/sso/ticket").empty());
+  EXPECT_TRUE(server_->requests_to("/api/sso/client-session").empty());
+
+  // Forget asks for no page check.
+  expect_value(call("orvel_signin_forget"), true);
+  EXPECT_FALSE(signin_test::raw_secret(key_));
+  ASSERT_GE(signin_lines(*shell).size(), 2u);
+  EXPECT_EQ(signin_lines(*shell)[1], line("forget: record removed"));
+}
+
+TEST_F(ShellCommands, SwitchedOffTheCommandsLeaveTheRecordAlone) {
+  (void)store_record();
+  const auto before = signin_test::raw_secret(key_);
+  auto* shell = start_ready_shell({}, shell_env({{"ORVEL_SHARED_SIGNIN", "0"}}));
+  ASSERT_TRUE(shell);
+
+  expect_value(call("orvel_signin_state"), Json{{"signed_in", false}});
+  expect_value(call("orvel_signin_mint", {{"access", secret("at-")}}), false);
+  expect_value(call("orvel_signin_share", {{"ticket", secret("ticket-")}}), false);
+  expect_value(call("orvel_signin_forget"), false);
+  EXPECT_EQ(signin_test::raw_secret(key_), before);
+  EXPECT_FALSE(std::filesystem::exists(marker_path()));
+
+  // Still signs this window out.
+  expect_value_unless_page_left(call("orvel_signin_forget_here"), false);
+  auto home = page_load(2, 10s);
+  ASSERT_TRUE(home);
+  EXPECT_EQ(*platform::json_string(home->body, "href"), kStartAddress);
+  EXPECT_EQ(*platform::json_string(home->body, "cookie"), "");
+  EXPECT_EQ(signin_test::raw_secret(key_), before);
+  EXPECT_TRUE(server_->requests_to("/api/sso/ticket").empty());
+  EXPECT_TRUE(server_->requests_to("/api/auth/logout").empty());
+  EXPECT_EQ(signin_lines(*shell), (std::vector<std::string>{
+                                      line("start: off"),
+                                      line("forget: this app clears its cookies now"),
+                                  }));
+}
+
+// Two shells minting, the command line signing out, over and over: the
+// vault never holds a torn record, and every sign-out reaches both shells.
+TEST_F(ShellCommands, TwoShellsAndTheCommandLineTakeTurnsCleanly) {
+  auto* first = start_shell();
+  auto* second = start_shell();
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(page_load(2));
+
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::thread reader([&] {
+    while (!done) {
+      auto text = signin_test::raw_secret(key_);
+      if (text && !shared_signin::parse_shared_record(*text)) ++torn;
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+
+  constexpr size_t kRounds = 4;
+  for (size_t round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE(round);
+    script_sign_in(secret("user-", 12), secret("rt-"));
+    expect_value(call("orvel_signin_mint", {{"access", secret("at-")}}), true);
+    auto out = run_shell_mode("--orvel-signout");
+    EXPECT_EQ(out.out, "shared sign-in: signed out (record removed)\n");
+    for (auto* shell : {first, second}) {
+      ASSERT_TRUE(wait_for_wall_lines(*shell, round, 5s)) << shell->err();
+    }
+    // Both pages are back and polling before the next round.
+    ASSERT_TRUE(page_load(2 + 2 * round, 10s));
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(torn.load(), 0);
+}
+
+}  // namespace
