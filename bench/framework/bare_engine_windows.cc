@@ -10,22 +10,20 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
-#include <string>
 
 namespace {
 
-GtkWidget* open_window(WebKitWebContext* context, const char* uri) {
-  // Each window has its own content manager, as each of the shell's has.
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+// Each window has its own content manager, as each of the shell's has.
+GtkWidget* open_window(WebKitWebContext* context, WebKitUserContentManager* content,
+                       const char* uri) {
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                             "user-content-manager", content, nullptr));
-  g_object_unref(content);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri);
   gtk_widget_show_all(window);
-  return view;
+  return window;
 }
 
 void on_open_message(WebKitUserContentManager*, WebKitJavascriptResult* message,
@@ -33,7 +31,9 @@ void on_open_message(WebKitUserContentManager*, WebKitJavascriptResult* message,
   JSCValue* value = webkit_javascript_result_get_js_value(message);
   if (!jsc_value_is_string(value)) return;
   char* uri = jsc_value_to_string(value);
-  (void)open_window(context, uri);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  (void)open_window(context, content, uri);
+  g_object_unref(content);  // the view holds it
   g_free(uri);
 }
 
@@ -46,19 +46,13 @@ int main(int argc, char** argv) {
   }
   gtk_init(&argc, &argv);
   WebKitWebContext* context = webkit_web_context_get_default();
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  g_signal_connect(content, "script-message-received::open", G_CALLBACK(on_open_message), context);
-  webkit_user_content_manager_register_script_message_handler(content, "open");
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                            "user-content-manager", content, nullptr));
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
-  gtk_window_maximize(GTK_WINDOW(window));
-  gtk_container_add(GTK_CONTAINER(window), view);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
-  gtk_widget_show_all(window);
-  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  WebKitUserContentManager* opener = webkit_user_content_manager_new();
+  g_signal_connect(opener, "script-message-received::open", G_CALLBACK(on_open_message), context);
+  webkit_user_content_manager_register_script_message_handler(opener, "open");
+  GtkWidget* first = open_window(context, opener, argv[1]);
+  gtk_window_maximize(GTK_WINDOW(first));
+  g_signal_connect(first, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_main();
-  g_object_unref(content);
+  g_object_unref(opener);
   return 0;
 }

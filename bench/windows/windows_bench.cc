@@ -54,14 +54,6 @@ const Env kShellEnv = {{"WEBKIT_DISABLE_DMABUF_RENDERER", std::nullopt},
                        {"ORVEL_SHARED_SIGNIN", "0"},
                        {"LANG", "C.UTF-8"}};
 
-long resident_kib(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
 double number(const e2e::Report& report, const char* key) {
   auto value = platform::json_number(report.body, key);
   return value.value_or(-1);
@@ -79,7 +71,7 @@ std::optional<Sample> run_program(e2e::TestServer& server, const char* what,
     std::fprintf(stderr, "%s: the opener did not load\n%s", what, (*child)->err().c_str());
     return std::nullopt;
   }
-  const long before = resident_kib((*child)->pid());
+  const long before = bench::resident_kib((*child)->pid());
   Sample sample;
   for (int n = 1; n <= kWindows; ++n) {
     server.script_once("/bench-step", {.body = "{\"n\":" + std::to_string(n) + "}"});
@@ -96,8 +88,8 @@ std::optional<Sample> run_program(e2e::TestServer& server, const char* what,
     }
     sample.open_ms.push_back(number(*loaded, "t1") - number(*asked, "t0"));
   }
-  sample.added_kib =
-      static_cast<double>(resident_kib((*child)->pid()) - before) / static_cast<double>(kWindows);
+  sample.added_kib = static_cast<double>(bench::resident_kib((*child)->pid()) - before) /
+                     static_cast<double>(kWindows);
   (*child)->end();
   return sample;
 }
@@ -113,36 +105,25 @@ std::optional<Sample> run_bare(e2e::TestServer& server) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   auto server = bench::start_bench_server(ORVEL_BENCH_PAGES_DIR);
   if (!server) return 2;
 
-  // Warm-up: the first start of each fills the file-system caches.
-  if (!run_shell(*server) || !run_bare(*server)) return 1;
-
   std::vector<double> shell_ms, bare_ms, shell_kib, bare_kib;
-  for (int round = 0; round < runs; ++round) {
-    auto [shell, bare] = bench::run_alternated<Sample>(
-        round, [&] { return run_shell(*server); }, [&] { return run_bare(*server); });
-    if (!shell || !bare) return 1;
-    std::printf("round %d: shell %.1f ms %.0f KiB/window, bare engine %.1f ms %.0f KiB/window\n",
-                round + 1, bench::median(shell->open_ms), shell->added_kib,
-                bench::median(bare->open_ms), bare->added_kib);
-    shell_ms.insert(shell_ms.end(), shell->open_ms.begin(), shell->open_ms.end());
-    bare_ms.insert(bare_ms.end(), bare->open_ms.begin(), bare->open_ms.end());
-    shell_kib.push_back(shell->added_kib);
-    bare_kib.push_back(bare->added_kib);
-  }
-
-  const double time_ratio = bench::median(shell_ms) / bench::median(bare_ms);
-  const double memory_ratio = bench::median(shell_kib) / bench::median(bare_kib);
-  std::printf(
-      "median time to open a further window: shell %.1f ms, bare engine %.1f ms, ratio %.3f "
-      "(goal <= 1.10)\n",
-      bench::median(shell_ms), bench::median(bare_ms), time_ratio);
-  std::printf(
-      "median resident memory added per window: shell %.0f KiB, bare engine %.0f KiB, ratio "
-      "%.3f (goal <= 1.05)\n",
-      bench::median(shell_kib), bench::median(bare_kib), memory_ratio);
+  const bool done = bench::compare_rounds<Sample>(
+      bench::rounds_asked(argc, argv, 7), [&] { return run_shell(*server); },
+      [&] { return run_bare(*server); },
+      [&](int round, const Sample& shell, const Sample& bare) {
+        std::printf(
+            "round %d: shell %.1f ms %.0f KiB/window, bare engine %.1f ms %.0f KiB/window\n",
+            round + 1, bench::median(shell.open_ms), shell.added_kib, bench::median(bare.open_ms),
+            bare.added_kib);
+        shell_ms.insert(shell_ms.end(), shell.open_ms.begin(), shell.open_ms.end());
+        bare_ms.insert(bare_ms.end(), bare.open_ms.begin(), bare.open_ms.end());
+        shell_kib.push_back(shell.added_kib);
+        bare_kib.push_back(bare.added_kib);
+      });
+  if (!done) return 1;
+  bench::print_ratio("time to open a further window", shell_ms, bare_ms, "ms", 1.10);
+  bench::print_ratio("resident memory added per window", shell_kib, bare_kib, "KiB", 1.05);
   return 0;
 }
