@@ -12,42 +12,91 @@
   // engine's Origin header of the calling frame and the grants.
   var key = __LERIMONT_INVOKE_KEY__;
   var address = "lerimont-ipc://localhost/invoke?";
-  // Taken before any page script runs, so that a page replacing them later
-  // never sees the key or the arguments of another caller.
+
+  // Everything used below is taken now, before any page script runs, and
+  // called so that no property is looked up at call time: a page that later
+  // replaces a method or puts a getter on a prototype must never be called
+  // with the key, another caller's arguments or an event's payload. A method
+  // is called through `uncurry(method)(self, ...args)`: a bound function
+  // looks up nothing when it runs.
+  var uncurry = Function.prototype.bind.bind(Function.prototype.call);
   var fetch = window.fetch.bind(window);
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var encode = encodeURIComponent;
+  var toText = String;
+  var createObject = Object.create;
+  var logError = console.error.bind(console);
   var SafeMap = Map;
   var SafePromise = Promise;
+  var mapGet = uncurry(Map.prototype.get);
+  var mapSet = uncurry(Map.prototype.set);
+  var mapDelete = uncurry(Map.prototype.delete);
+  var mapForEach = uncurry(Map.prototype.forEach);
+  var mapSize = uncurry(Object.getOwnPropertyDescriptor(Map.prototype, "size").get);
+  var then = uncurry(Promise.prototype.then);
+  var reject = Promise.reject.bind(Promise);
+  var responseOk = uncurry(Object.getOwnPropertyDescriptor(Response.prototype, "ok").get);
+  var responseText = uncurry(Response.prototype.text);
+
+  // An object without a prototype, with the given members as its own: the
+  // engine finds every member it reads without reaching a prototype.
+  function record(members) {
+    var out = createObject(null);
+    for (var i = 0; i < members.length; i += 2) out[members[i]] = members[i + 1];
+    return out;
+  }
 
   function invoke(cmd, args) {
     var url;
     var body;
     try {
-      url = address + encode(String(cmd));
-      body = stringify(args === undefined ? {} : args);
+      url = address + encode(toText(cmd));
+      body = stringify(args === undefined ? createObject(null) : args);
     } catch (e) {
-      return SafePromise.reject(String(e));
+      return reject(toText(e));
     }
-    return fetch(url, {
-      method: "POST",
-      mode: "cors",
-      cache: "no-store",
-      credentials: "omit",
-      headers: { "X-Lerimont-Invoke-Key": key, "Content-Type": "text/plain" },
-      body: body,
-    }).then(
-      function (response) {
-        return response.text().then(function (text) {
-          if (!response.ok) throw text;
-          return text === "" ? null : parse(text);
-        });
-      },
-      function (e) {
-        throw "command channel failed: " + String(e);
+    // Every member of the request's options is set, so that the engine's
+    // conversion of the options reads none from Object.prototype.
+    var options = record([
+      "method", "POST",
+      "mode", "cors",
+      "cache", "no-store",
+      "credentials", "omit",
+      "headers", record(["X-Lerimont-Invoke-Key", key, "Content-Type", "text/plain"]),
+      "body", body,
+      "redirect", "follow",
+      "referrer", "about:client",
+      "referrerPolicy", "",
+      "integrity", "",
+      "keepalive", false,
+      "signal", null,
+      "priority", "auto",
+      "duplex", "half",
+      "window", null,
+    ]);
+    // The answer is handed on through resolve and reject, never returned
+    // from a callback: a promise returned there would be resolved through
+    // its "then", which a page can replace.
+    return new SafePromise(function (resolve, fail) {
+      function failed(e) {
+        fail("command channel failed: " + toText(e));
       }
-    );
+      then(fetch(url, options), function (response) {
+        var ok = responseOk(response);
+        then(responseText(response), function (text) {
+          if (!ok) {
+            fail(text);
+            return;
+          }
+          try {
+            resolve(text === "" ? null : parse(text));
+          } catch (e) {
+            failed(e);
+          }
+        }, failed);
+      }, failed);
+    });
   }
 
   // Event name -> (listener id -> handler). The native side sends an event
@@ -56,43 +105,54 @@
   var nextId = 1;
 
   function forget(event, id) {
-    var handlers = listeners.get(event);
-    if (!handlers) return;
-    handlers.delete(id);
-    if (handlers.size === 0) listeners.delete(event);
+    var handlers = mapGet(listeners, event);
+    if (handlers === undefined) return;
+    mapDelete(handlers, id);
+    if (mapSize(handlers) === 0) mapDelete(listeners, event);
   }
 
   function listen(event, handler) {
     var id = nextId++;
-    var name = String(event);
-    if (!listeners.has(name)) listeners.set(name, new SafeMap());
-    listeners.get(name).set(id, handler);
-    invoke("plugin:event|listen", { event: name, handler: id }).catch(function (e) {
-      forget(name, id);
-      console.error("listen " + name + ": " + e);
-    });
+    var name = toText(event);
+    var handlers = mapGet(listeners, name);
+    if (handlers === undefined) {
+      handlers = new SafeMap();
+      mapSet(listeners, name, handlers);
+    }
+    mapSet(handlers, id, handler);
+    then(invoke("plugin:event|listen", record(["event", name, "handler", id])), undefined,
+      function (e) {
+        forget(name, id);
+        logError("listen " + name + ": " + e);
+      });
     return function unlisten() {
       forget(name, id);
-      return invoke("plugin:event|unlisten", { event: name, eventId: id }).catch(function () {});
+      return then(invoke("plugin:event|unlisten", record(["event", name, "eventId", id])),
+                  undefined, function () {});
     };
   }
 
-  function emit(event, payload) {
-    var handlers = listeners.get(event);
-    if (!handlers) return;
-    Array.from(handlers).forEach(function (entry) {
+  // The native side calls this with the payload as JSON text: read with the
+  // parser taken above, a member named "__proto__" stays a member.
+  function emit(event, payloadText) {
+    var handlers = mapGet(listeners, event);
+    if (handlers === undefined) return;
+    var payload = parse(payloadText);
+    // A handler may listen or unlisten; call the ones there are now.
+    var now = new SafeMap();
+    mapForEach(handlers, function (handler, id) {
+      mapSet(now, id, handler);
+    });
+    mapForEach(now, function (handler, id) {
       try {
-        entry[1]({ event: event, id: entry[0], payload: payload });
+        handler({ event: event, id: id, payload: payload });
       } catch (e) {
-        console.error(e);
+        logError(e);
       }
     });
   }
 
-  var api = {
-    invoke: invoke,
-    listen: listen,
-  };
+  var api = { invoke: invoke, listen: listen };
   Object.defineProperty(api, "__emit", { value: emit });
   Object.defineProperty(window, "__LERIMONT__", {
     value: Object.freeze(api),

@@ -31,8 +31,11 @@ void deliver(std::string name, const Payload& payload, const std::string& only) 
   App* app = running_app();
   if (app == nullptr) return;
   // Evaluated in the main frame only: sub-frames never see an event's data.
+  // The payload goes as JSON text, for the page-side parser: written as a
+  // script literal, a member named "__proto__" would set the prototype.
   const std::string script = "window.__LERIMONT__&&window.__LERIMONT__.__emit(" +
-                             platform::json_write(platform::Json(name)) + "," + payload.text + ")";
+                             platform::json_write(platform::Json(name)) + "," +
+                             platform::json_write(platform::Json(payload.text)) + ")";
   for (const auto& w : app->windows) {
     if (!only.empty() && w->label != only) continue;
     if (!listens(w->platform, name)) continue;

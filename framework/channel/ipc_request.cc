@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "framework/channel/call_args.h"
+
 namespace framework {
 namespace {
 
@@ -75,10 +77,8 @@ IpcDecision decide_ipc_request(const IpcRequest& request, std::string_view invok
   }
   auto name = decode_command_name(request.uri);
   if (!name) return IpcRefusal{std::move(origin), "command channel: malformed command name"};
-  auto args = platform::json_parse(request.body);
-  if (!args || !args->is_object()) {
-    return IpcRefusal{std::move(origin), "command channel: the arguments are not a JSON object"};
-  }
+  auto args = parse_call_args(request.body);
+  if (!args) return IpcRefusal{std::move(origin), std::move(args.error())};
   return IpcCall{std::move(origin), std::move(*name), std::move(*args)};
 }
 

@@ -7,6 +7,7 @@
 #include "framework/app.h"
 #include "framework/plugins/path_ops.h"
 #include "framework/plugins/plugins.h"
+#include "platform/os/temp_dir.h"
 
 namespace framework {
 namespace {
@@ -55,7 +56,7 @@ std::optional<std::string> directory(const App& app, std::string_view name) {
   if (name == "Data" || name == "LocalData") return std::string(g_get_user_data_dir());
   if (name == "Home") return std::string(g_get_home_dir());
   if (name == "Runtime") return std::string(g_get_user_runtime_dir());
-  if (name == "Temp") return std::string(g_get_tmp_dir());
+  if (name == "Temp") return platform::temp_dir().string();
   if (name == "AppCache") return in_app_dir(g_get_user_cache_dir(), app);
   if (name == "AppConfig") return in_app_dir(g_get_user_config_dir(), app);
   if (name == "AppData" || name == "AppLocalData") return in_app_dir(g_get_user_data_dir(), app);

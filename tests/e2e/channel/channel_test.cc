@@ -225,9 +225,10 @@ TEST(CommandChannel, ACallWithoutTheRunsKeyRunsNothing) {
   EXPECT_EQ(fakes.runs(), want);
 }
 
-std::unique_ptr<Child> start_local_probe(const std::string& label) {
+// One of the test's programs on the shell's channel options.
+std::unique_ptr<Child> start_probe(std::vector<std::string> argv) {
   e2e::ChildOptions options;
-  options.argv = {LOCAL_PAGE_PROBE, label, std::string(build_settings::kPanelHost)};
+  options.argv = std::move(argv);
   options.env = {{"WEBKIT_DISABLE_DMABUF_RENDERER", "1"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}};
   auto child = Child::start(std::move(options));
   if (!child) {
@@ -235,6 +236,10 @@ std::unique_ptr<Child> start_local_probe(const std::string& label) {
     return nullptr;
   }
   return std::move(*child);
+}
+
+std::unique_ptr<Child> start_local_probe(const std::string& label) {
+  return start_probe({LOCAL_PAGE_PROBE, label, std::string(build_settings::kPanelHost)});
 }
 
 TEST(CommandChannel, ALocalPageCallsTheCommandsGrantedToLocalPages) {
@@ -361,6 +366,40 @@ TEST(CommandChannel, ABurstOfTenThousandCallsIsAnsweredInFull) {
   auto report = server->wait_for_report("burst", kReport);
   ASSERT_TRUE(report) << shell->out();
   EXPECT_EQ(report->body["counts"], (Json{{"ok", 10000}})) << report->body;
+}
+
+TEST(CommandChannel, APageThatHooksPrototypesAndIntrinsicsLearnsNothingAndItsCallsWork) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto shell = start_shell(kPanel + "/channel/hooks.html");
+  ASSERT_TRUE(shell);
+  auto report = server->wait_for_report("hooks", kReport);
+  ASSERT_TRUE(report) << shell->out();
+  const Json& body = report->body;
+  EXPECT_EQ(body["results"]["identifier"], value("io.orvel.desktop.lerimont")) << body;
+  EXPECT_EQ(body["results"]["available"], value(false)) << body;
+  EXPECT_EQ(body["results"]["refused"],
+            (Json{{"ok", false}, {"error", "Command plugin:window|close not allowed by ACL"}}))
+      << body;
+  EXPECT_TRUE(body["results"]["heard"].contains("n")) << body;
+  // Neither the engine nor the interface reached a getter on
+  // Object.prototype, and no text any hook was handed is the key.
+  EXPECT_EQ(body["gettersHit"], Json::array()) << body;
+  EXPECT_EQ(body["stolen"], 0) << body;
+}
+
+TEST(CommandChannel, ArgumentsNestedPastTheBoundAreRefusedAndTheShellLives) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto probe = start_probe({CHANNEL_PROBE, kPanel + "/channel/deep.html"});
+  ASSERT_TRUE(probe);
+  auto report = server->wait_for_report("deep", kReport);
+  ASSERT_TRUE(report) << probe->out();
+  EXPECT_EQ(report->body["emitted"],
+            (Json{{"status", 400},
+                  {"text", "command channel: the arguments nest deeper than 512 levels"}}))
+      << report->body;
+  EXPECT_EQ(report->body["after"], value("io.orvel.desktop.lerimont")) << report->body;
 }
 
 }  // namespace

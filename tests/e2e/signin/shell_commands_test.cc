@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "desktop-shell/shared-signin/src/record.h"
@@ -286,6 +288,75 @@ TEST_F(ShellCommands, TwoShellsAndTheCommandLineTakeTurnsCleanly) {
   done = true;
   reader.join();
   EXPECT_EQ(torn.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The threads of `pid` that carry its main thread's name: a thread started
+// with std::thread keeps the name of the thread that started it.
+std::vector<std::string> threads_named_like_main(pid_t pid) {
+  const std::string task_dir = "/proc/" + std::to_string(pid) + "/task";
+  auto comm_of = [](const std::filesystem::path& task) {
+    std::ifstream in(task / "comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+  };
+  const std::string main_name = comm_of(task_dir + "/" + std::to_string(pid));
+  std::vector<std::string> tasks;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(task_dir, error)) {
+    if (comm_of(task.path()) == main_name) tasks.push_back(task.path().filename());
+  }
+  return tasks;
+}
+
+TEST_F(ShellCommands, TheOwnPageInAFurtherWindowIsRefused) {
+  (void)store_record();
+  server_->script("/api/auth/refresh", json_reply(500, "{}"));
+  auto* shell = start_ready_shell();
+  ASSERT_TRUE(shell);
+  const std::string lane(signin_test::kOtherLane);
+  expect_value(call("orvel_open_window",
+                    {{"url", kStartAddress + "&lane=" + lane}, {"label", "orvel-battle-x"}}),
+               nullptr);
+  ASSERT_TRUE(page_load(1, 30s, lane));
+
+  expect_error(call("orvel_signin_state", Json::object(), lane), "no");
+  expect_error(call("orvel_signin_mint", {{"access", secret("at-")}}, lane), "no");
+  expect_error(call("orvel_signin_share", {{"ticket", secret("ticket-")}}, lane), "no");
+  expect_error(call("orvel_signin_forget_here", Json::object(), lane), "no");
+  EXPECT_TRUE(signin_test::raw_secret(key_));
+  expect_value(call("orvel_signin_forget", Json::object(), lane), true);
+  EXPECT_FALSE(signin_test::raw_secret(key_));
+}
+
+// The watcher thread ends at its first check after the main window has
+// gone, while a further window keeps the process running.
+TEST_F(ShellCommands, TheWatcherEndsWithTheMainWindow) {
+  auto* shell = start_ready_shell();
+  ASSERT_TRUE(shell);
+  const std::string lane(signin_test::kOtherLane);
+  expect_value(call("orvel_open_window",
+                    {{"url", kStartAddress + "&lane=" + lane}, {"label", "orvel-battle-x"}}),
+               nullptr);
+  ASSERT_TRUE(page_load(1, 30s, lane));
+  const auto before = threads_named_like_main(shell->pid());
+  ASSERT_GE(before.size(), 2u);  // the main thread and the watcher
+
+  (void)post_step({{"cmd", "orvel_window_ctl"}, {"args", {{"op", "close"}}}});
+  const auto deadline = e2e::Clock::now() + 5s;
+  auto now = before;
+  while (now.size() >= before.size() && e2e::Clock::now() < deadline) {
+    std::this_thread::sleep_for(100ms);  // /proc gives no event to wait on
+    now = threads_named_like_main(shell->pid());
+  }
+  EXPECT_EQ(now.size(), before.size() - 1);
+  EXPECT_TRUE(shell->running());
+  // The further window still answers.
+  expect_value(call("orvel_signin_forget", Json::object(), lane), false);
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ inline constexpr std::string_view kWallLine =
     "[orvel-signin] signed out elsewhere: clearing this app's cookies and showing the sign-in "
     "wall\n";
 
+// The page of a further window polls for its own steps.
+inline constexpr std::string_view kOtherLane = "other";
+
 using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // A step's answer as the page reported it.
@@ -59,6 +62,7 @@ class ShellFixture : public ::testing::Test {
     ASSERT_TRUE(server_);
     server_->script("/api/auth/logout", json_reply(200, "{}"));
     server_->script("/__e2e/next", json_reply(200, "{}"));
+    server_->script("/__e2e/next/" + std::string(kOtherLane), json_reply(200, "{}"));
     ASSERT_TRUE(shared_signin::vault_delete(key_));
     dir_.path = std::filesystem::temp_directory_path() / "signin-dir";
     std::filesystem::remove_all(dir_.path);
@@ -159,8 +163,9 @@ class ShellFixture : public ::testing::Test {
     return *result;
   }
 
-  // The `n`th (from 1) load of the driver page, once it has come.
-  std::optional<e2e::Report> page_load(size_t n, std::chrono::milliseconds timeout = 60s) {
+  // The `n`th (from 1) load of the driver page in `lane`, once it has come.
+  std::optional<e2e::Report> page_load(size_t n, std::chrono::milliseconds timeout = 60s,
+                                       const std::string& lane = "") {
     const auto deadline = e2e::Clock::now() + timeout;
     std::optional<e2e::Report> found;
     for (size_t i = 0; i < n; ++i) {
@@ -168,8 +173,10 @@ class ShellFixture : public ::testing::Test {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - e2e::Clock::now());
       found = server_->wait_for_report(
-          [after](const e2e::Report& r) {
-            return r.name == "panel-loaded" && (!after || r.request.at > *after);
+          [after, &lane](const e2e::Report& r) {
+            const std::string* in = platform::json_string(r.body, "lane");
+            return r.name == "panel-loaded" && in != nullptr && *in == lane &&
+                   (!after || r.request.at > *after);
           },
           std::max(left, std::chrono::milliseconds(0)));
       if (!found) return std::nullopt;
@@ -177,11 +184,19 @@ class ShellFixture : public ::testing::Test {
     return found;
   }
 
-  // Hands the page a step and waits for its answer.
-  StepResult step(platform::Json step, std::chrono::milliseconds timeout = 30s) {
+  // Hands the page in `lane` a step; gives the step's id.
+  std::string post_step(platform::Json step, const std::string& lane = "") {
     const std::string id = std::to_string(++steps_);
     step["id"] = id;
-    server_->script_once("/__e2e/next", json_reply(200, platform::json_write(step)));
+    server_->script_once(lane.empty() ? "/__e2e/next" : "/__e2e/next/" + lane,
+                         json_reply(200, platform::json_write(step)));
+    return id;
+  }
+
+  // Hands the page in `lane` a step and waits for its answer.
+  StepResult step(platform::Json step, std::chrono::milliseconds timeout = 30s,
+                  const std::string& lane = "") {
+    const std::string id = post_step(step, lane);
     auto report = server_->wait_for_report(
         [&id](const e2e::Report& r) {
           const std::string* got = platform::json_string(r.body, "id");
@@ -199,8 +214,9 @@ class ShellFixture : public ::testing::Test {
     return result;
   }
 
-  StepResult call(std::string_view cmd, platform::Json args = platform::Json::object()) {
-    return step({{"cmd", cmd}, {"args", std::move(args)}});
+  StepResult call(std::string_view cmd, platform::Json args = platform::Json::object(),
+                  const std::string& lane = "") {
+    return step({{"cmd", cmd}, {"args", std::move(args)}}, 30s, lane);
   }
 
   // The page's invoke rejects with the error text as it is.
