@@ -84,8 +84,18 @@
       );
     }
 
+    // The first 400 UTF-16 code units. A cut through a character drops its
+    // first half as well: the command channel's JSON cannot carry half a
+    // character, and the whole text would go unspoken.
+    function cutText(text) {
+      var cut = text.slice(0, maxTextUnits);
+      var last = cut.charCodeAt(cut.length - 1);
+      if (last >= 0xd800 && last <= 0xdbff) cut = cut.slice(0, -1);
+      return cut;
+    }
+
     function speak(data) {
-      var text = typeof data.text === "string" ? data.text.slice(0, maxTextUnits).trim() : "";
+      var text = typeof data.text === "string" ? cutText(data.text).trim() : "";
       if (text === "") return;
       var lang = typeof data.lang === "string" ? data.lang : defaultLang;
       var rate =

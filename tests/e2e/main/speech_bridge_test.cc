@@ -140,6 +140,12 @@ std::vector<SpeakCase> speak_cases() {
       // The first 400 code units, then trimmed.
       {"{type: 'orvel.tts.speak', text: '" + long_text + "'}",
        {"-r", "0", "-l", "fa", "--", "long" + std::string(390, 'x')}},
+      // A cut through a character drops its first half too: the channel's
+      // JSON cannot carry half a character, and the whole text would be lost.
+      {"{type: 'orvel.tts.speak', text: '" + std::string(399, 'y') + "\\u{1F600}tail'}",
+       {"-r", "0", "-l", "fa", "--", std::string(399, 'y')}},
+      {"{type: 'orvel.tts.speak', text: '" + std::string(398, 'y') + "\\u{1F600}tail'}",
+       {"-r", "0", "-l", "fa", "--", std::string(398, 'y') + "\U0001F600"}},
       {"{type: 'orvel.tts.speak', text: ' \\n\\t  '}", {}},
       {"{type: 'orvel.tts.speak', text: 42}", {}},
       {"{type: 'orvel.tts.speak'}", {}},
