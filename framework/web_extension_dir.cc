@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <string_view>
+#include <vector>
+
 #include "framework/gobject_ptr.h"
 
 namespace framework {
@@ -10,11 +13,18 @@ std::expected<std::string, std::string> find_web_extension_dir() {
   GCharPtr exe(g_file_read_link("/proc/self/exe", nullptr));
   if (!exe) return std::unexpected("the executable's path cannot be read");
   GCharPtr exe_dir(g_path_get_dirname(exe.get()));
-  const char* const candidates[] = {ORVEL_WEB_EXTENSION_BUILD_DIR_NAME,
-                                    ORVEL_WEB_EXTENSION_FROM_BINDIR};
+  std::vector<std::string> candidates = {ORVEL_WEB_EXTENSION_FROM_BINDIR};
+  // A program of the build tree (the shell, its test variants and probes)
+  // takes the build tree's extension, wherever in the tree it was built.
+  const std::string_view tree = ORVEL_BUILD_TREE_DIR "/";
+  if (std::string_view(exe.get()).starts_with(tree)) {
+    candidates.insert(candidates.begin(), ORVEL_WEB_EXTENSION_BUILD_DIR);
+  }
   std::string looked;
-  for (const char* relative : candidates) {
-    GCharPtr dir(g_build_filename(exe_dir.get(), relative, nullptr));
+  for (const auto& candidate : candidates) {
+    GCharPtr dir(g_path_is_absolute(candidate.c_str())
+                     ? g_strdup(candidate.c_str())
+                     : g_build_filename(exe_dir.get(), candidate.c_str(), nullptr));
     GCharPtr file(g_build_filename(dir.get(), ORVEL_WEB_EXTENSION_FILE, nullptr));
     if (g_file_test(file.get(), G_FILE_TEST_IS_REGULAR)) {
       GCharPtr canonical(g_canonicalize_filename(dir.get(), nullptr));

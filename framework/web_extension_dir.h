@@ -1,6 +1,6 @@
 // Where the shell's web process extension lives: a folder that holds only
-// it, next to the executable in the build tree, or under the installation's
-// library folder.
+// it, in the build tree for a program of the build tree, else under the
+// installation's library folder, found from the executable's folder.
 #pragma once
 
 #include <expected>
