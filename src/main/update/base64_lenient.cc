@@ -1,5 +1,6 @@
 #include "src/main/update/base64_lenient.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -43,8 +44,8 @@ std::expected<uint64_t, std::string> check_base64_lenient(std::string_view data)
 
 bool decode_base64_lenient_pieces(std::string_view data, size_t piece,
                                   const std::function<bool(std::string_view)>& sink) {
-  std::string out;
-  out.reserve(piece);
+  std::string out(std::max<size_t>(piece, 1), '\0');
+  size_t used = 0;
   uint32_t bits = 0;
   int waiting = 0;
   for (char c : data) {
@@ -55,14 +56,14 @@ bool decode_base64_lenient_pieces(std::string_view data, size_t piece,
     waiting += 6;
     if (waiting >= 8) {
       waiting -= 8;
-      out.push_back(static_cast<char>((bits >> waiting) & 0xFF));
-      if (out.size() == piece) {
+      out[used++] = static_cast<char>((bits >> waiting) & 0xFF);
+      if (used == out.size()) {
         if (!sink(out)) return false;
-        out.clear();
+        used = 0;
       }
     }
   }
-  return out.empty() || sink(out);
+  return used == 0 || sink(std::string_view(out).substr(0, used));
 }
 
 std::expected<std::string, std::string> decode_base64_lenient(std::string_view data) {
