@@ -269,6 +269,30 @@ TEST_F(ShellWindow, AStartAddressWithCharactersThatNeedQuotingReachesThePageUnch
   EXPECT_EQ(platform::json_bool(loaded->body, "defined_before_page"), true);
 }
 
+// The URL Standard keeps a "%" that starts no escape as it is, and so does
+// the engine: such an address is the panel's like any other.
+TEST_F(ShellWindow, AStartAddressWithALonePercentSignOpens) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  const std::string page =
+      "<!doctype html><script>fetch('/__report', {method: 'POST', body: JSON.stringify("
+      "{name: 'percent', href: location.href}) });</script>";
+  for (const char* path : {"/app", "/app/%zz"}) {
+    server->script(path, {.body = page, .content_type = "text/html"});
+  }
+  for (const char* rest : {"/app#50%", "/app?x=%", "/app/%zz"}) {
+    const std::string address = "https://" + kPanelHost + rest;
+    SCOPED_TRACE(address);
+    server->clear_records();
+    auto shell = start_shell({address});
+    ASSERT_TRUE(shell);
+    auto loaded = server->wait_for_report("percent", 30s);
+    ASSERT_TRUE(loaded) << shell->err() << heard(*server);
+    EXPECT_EQ(*platform::json_string(loaded->body, "href"), address);
+    (void)shell->end();
+  }
+}
+
 TEST_F(ShellWindow, SetsTheWebkitDefaultsOnlyWhereUnset) {
   auto server = start_server();
   ASSERT_TRUE(server);
