@@ -293,6 +293,29 @@ TEST_F(ShellWindow, AStartAddressWithALonePercentSignOpens) {
   }
 }
 
+// A link the engine cannot show (another program's scheme) leaves the
+// panel where it was: no offline page takes its place.
+TEST_F(ShellWindow, LinksToSchemesTheEngineCannotShowLeaveThePanelPageInPlace) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  const std::string address = "https://" + kPanelHost + "/app/links.html";
+  auto shell = start_shell({address});
+  ASSERT_TRUE(shell);
+  // Answers from the same document two seconds and more after both links
+  // were followed.
+  auto later = server->wait_for_report(
+      [](const e2e::Report& r) {
+        const auto tick = platform::json_int64(r.body, "tick");
+        return r.name == "still-here" && tick && *tick >= 12;
+      },
+      60s);
+  ASSERT_TRUE(later) << heard(*server);
+  EXPECT_EQ(later->body["clicked"], 2);
+  EXPECT_EQ(later->body["href"], address);
+  EXPECT_EQ(later->body["ready"], (platform::Json{{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(server->requests_to("/app/links.html").size(), 1u) << heard(*server);
+}
+
 TEST_F(ShellWindow, SetsTheWebkitDefaultsOnlyWhereUnset) {
   auto server = start_server();
   ASSERT_TRUE(server);
