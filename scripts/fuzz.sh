@@ -24,7 +24,8 @@ mkdir -p "$out/obj" "$out/corpus" "$out/seeds" "$out/findings"
 flags=(-std=c++2b -stdlib=libc++ -O1 -g -fno-omit-frame-pointer -I"$root"
        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
        -DU_SHOW_CPLUSPLUS_API=0)
-sources=("$root"/platform/url/*.cc "$root/fuzz/url_parse_fuzzer.cc")
+url_sources=("$root"/platform/url/*.cc "$root/platform/text/utf8.cc")
+sources=("${url_sources[@]}" "$root/fuzz/url_parse_fuzzer.cc")
 objects=()
 pids=()
 for src in "${sources[@]}"; do
@@ -43,7 +44,7 @@ for pid in "${pids[@]}"; do wait "$pid"; done
 if [[ -d $data ]]; then
   g++ -std=c++23 -O1 -I"$root" "$root/fuzz/replay_main.cc" "$root/fuzz/url_parse_fuzzer.cc" \
     "$root/tests/conformance/read_file.cc" "$root/platform/json/json.cc" \
-    "$root"/platform/url/*.cc $(pkg-config --libs icu-uc) -o "$out/url_parse_fuzzer_replay"
+    "${url_sources[@]}" $(pkg-config --libs icu-uc) -o "$out/url_parse_fuzzer_replay"
   "$out/url_parse_fuzzer_replay" --write-seeds "$out/seeds" "$data/urltestdata.json" \
     "$data/toascii.json"
 else

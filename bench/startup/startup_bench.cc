@@ -51,14 +51,6 @@ const std::vector<std::pair<std::string, std::optional<std::string>>> kShellEnv 
     {"LANGUAGE", std::nullopt},
     {"LC_ALL", std::nullopt}};
 
-long resident_kib(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
 double ms_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -76,7 +68,7 @@ std::optional<Sample> run_shell(e2e::TestServer& server) {
     std::fprintf(stderr, "shell: the page did not load\n%s", (*child)->err().c_str());
     return std::nullopt;
   }
-  Sample sample{ms_between(start, report->request.at), resident_kib((*child)->pid())};
+  Sample sample{ms_between(start, report->request.at), bench::resident_kib((*child)->pid())};
   (*child)->end();
   return sample;
 }
@@ -116,34 +108,23 @@ std::optional<Sample> run_bare(e2e::TestServer& server) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   auto server = bench::start_bench_server(ORVEL_BENCH_PAGES_DIR);
   if (!server) return 2;
 
-  // Warm-up: the first start of each fills the file-system caches.
-  if (!run_shell(*server) || !run_bare(*server)) return 1;
-
   std::vector<double> shell_ms, bare_ms, shell_kib, bare_kib;
-  for (int round = 0; round < runs; ++round) {
-    auto [shell, bare] = bench::run_alternated<Sample>(
-        round, [&] { return run_shell(*server); }, [&] { return run_bare(*server); });
-    if (!shell || !bare) return 1;
-    std::printf("round %d: shell %.1f ms %ld KiB, bare engine %.1f ms %ld KiB\n", round + 1,
-                shell->load_ms, shell->rss_kib, bare->load_ms, bare->rss_kib);
-    shell_ms.push_back(shell->load_ms);
-    bare_ms.push_back(bare->load_ms);
-    shell_kib.push_back(static_cast<double>(shell->rss_kib));
-    bare_kib.push_back(static_cast<double>(bare->rss_kib));
-  }
-
-  const double time_ratio = bench::median(shell_ms) / bench::median(bare_ms);
-  const double memory_ratio = bench::median(shell_kib) / bench::median(bare_kib);
-  std::printf(
-      "median time to first load: shell %.1f ms, bare engine %.1f ms, ratio %.3f (goal <= 1.10)\n",
-      bench::median(shell_ms), bench::median(bare_ms), time_ratio);
-  std::printf(
-      "median resident memory after the load: shell %.0f KiB, bare engine %.0f KiB, ratio %.3f "
-      "(goal <= 1.05)\n",
-      bench::median(shell_kib), bench::median(bare_kib), memory_ratio);
+  const bool done = bench::compare_rounds<Sample>(
+      bench::rounds_asked(argc, argv, 9), [&] { return run_shell(*server); },
+      [&] { return run_bare(*server); },
+      [&](int round, const Sample& shell, const Sample& bare) {
+        std::printf("round %d: shell %.1f ms %ld KiB, bare engine %.1f ms %ld KiB\n", round + 1,
+                    shell.load_ms, shell.rss_kib, bare.load_ms, bare.rss_kib);
+        shell_ms.push_back(shell.load_ms);
+        bare_ms.push_back(bare.load_ms);
+        shell_kib.push_back(static_cast<double>(shell.rss_kib));
+        bare_kib.push_back(static_cast<double>(bare.rss_kib));
+      });
+  if (!done) return 1;
+  bench::print_ratio("time to first load", shell_ms, bare_ms, "ms", 1.10);
+  bench::print_ratio("resident memory after the load", shell_kib, bare_kib, "KiB", 1.05);
   return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <optional>
-#include <vector>
 
 namespace platform::url_detail {
 namespace {
@@ -41,21 +40,26 @@ std::optional<uint64_t> parse_ipv4_number(std::string_view input) {
   return value;
 }
 
-// Strict split on "." with the standard's handling of one trailing empty
-// part: "1.2.3.4." has four parts.
-std::vector<std::string_view> split_parts(std::string_view input) {
-  std::vector<std::string_view> parts;
+// Strict split on ".". An address has at most four parts, and one trailing
+// empty part is dropped ("1.2.3.4." has four), so a fifth is kept and a
+// sixth means it is no address: nullopt.
+struct Parts {
+  std::array<std::string_view, 5> parts;
+  size_t count = 0;
+};
+std::optional<Parts> split_parts(std::string_view input) {
+  Parts split;
   size_t start = 0;
   for (;;) {
+    if (split.count == split.parts.size()) return std::nullopt;
     const size_t dot = input.find('.', start);
     if (dot == std::string_view::npos) {
-      parts.push_back(input.substr(start));
-      break;
+      split.parts[split.count++] = input.substr(start);
+      return split;
     }
-    parts.push_back(input.substr(start, dot - start));
+    split.parts[split.count++] = input.substr(start, dot - start);
     start = dot + 1;
   }
-  return parts;
 }
 
 }  // namespace
@@ -78,16 +82,17 @@ bool ends_in_a_number(std::string_view input) {
 }
 
 std::expected<uint32_t, UrlError> parse_ipv4(std::string_view input) {
-  std::vector<std::string_view> parts = split_parts(input);
-  if (parts.back().empty() && parts.size() > 1) parts.pop_back();
-  if (parts.size() > 4) return std::unexpected(UrlError::InvalidIpv4);
+  const std::optional<Parts> split = split_parts(input);
+  if (!split) return std::unexpected(UrlError::InvalidIpv4);
+  size_t count = split->count;
+  if (split->parts[count - 1].empty() && count > 1) --count;
+  if (count > 4) return std::unexpected(UrlError::InvalidIpv4);
   std::array<uint64_t, 4> numbers{};
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const std::optional<uint64_t> number = parse_ipv4_number(parts[i]);
+  for (size_t i = 0; i < count; ++i) {
+    const std::optional<uint64_t> number = parse_ipv4_number(split->parts[i]);
     if (!number) return std::unexpected(UrlError::InvalidIpv4);
     numbers[i] = *number;
   }
-  const size_t count = parts.size();
   for (size_t i = 0; i + 1 < count; ++i) {
     if (numbers[i] > 255) return std::unexpected(UrlError::InvalidIpv4);
   }

@@ -10,20 +10,19 @@ struct SpecialScheme {
   std::optional<uint16_t> port;
 };
 
+// Every parse looks its scheme up here: the likeliest come first.
 constexpr std::array<SpecialScheme, 6> kSpecialSchemes{{
-    {"ftp", 21},
-    {"file", std::nullopt},
-    {"http", 80},
     {"https", 443},
-    {"ws", 80},
+    {"http", 80},
+    {"file", std::nullopt},
     {"wss", 443},
+    {"ws", 80},
+    {"ftp", 21},
 }};
 
 const SpecialScheme* find_special(std::string_view scheme) {
-  // Every parse asks, so the first letter rules out most names before the
-  // whole name is compared.
   for (const auto& special : kSpecialSchemes) {
-    if (!scheme.empty() && special.name[0] == scheme[0] && special.name == scheme) return &special;
+    if (special.name == scheme) return &special;
   }
   return nullptr;
 }

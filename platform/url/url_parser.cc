@@ -193,17 +193,19 @@ constexpr std::array<uint8_t, 256> kDelimiters = [] {
 
 class Parser {
  public:
-  Parser(std::string_view input, const Url* base) : input_(input), base_(base) {}
+  // Writes into `url`, which starts out empty, so that the record is built
+  // where the caller keeps it and not moved there afterwards.
+  Parser(std::string_view input, const Url* base, Url& url)
+      : input_(input), base_(base), url_(url) {}
 
-  std::expected<Url, UrlError> run() {
+  std::optional<UrlError> run() {
     const auto length = static_cast<ptrdiff_t>(input_.size());
     for (;;) {
       const int c = pointer_ < length ? static_cast<unsigned char>(input_[pointer_]) : kEof;
-      if (auto error = step(c)) return std::unexpected(*error);
-      if (pointer_ >= length) break;
+      if (auto error = step(c)) return error;
+      if (pointer_ >= length) return std::nullopt;
       ++pointer_;
     }
-    return std::move(url_);
   }
 
  private:
@@ -310,8 +312,8 @@ class Parser {
       pointer_ = -1;
       return;
     }
-    url_.scheme.resize(end);
-    for (size_t i = 0; i < end; ++i) url_.scheme[i] = ascii_lower(input_[i]);
+    url_.scheme.assign(input_.substr(0, end));
+    for (char& c : url_.scheme) c = ascii_lower(static_cast<unsigned char>(c));
     pointer_ = static_cast<ptrdiff_t>(end);
     special_ = url_detail::is_special_scheme(url_.scheme);
     if (url_.scheme == "file") {
@@ -657,7 +659,7 @@ class Parser {
 
   std::string_view input_;
   const Url* base_;
-  Url url_;
+  Url& url_;
   State state_ = State::SchemeStart;
   ptrdiff_t pointer_ = 0;
   bool special_ = false;
@@ -668,7 +670,9 @@ class Parser {
 std::expected<Url, UrlError> url_parse(std::string_view input, const Url* base) {
   std::string storage;
   const std::string_view prepared = preprocess(input, storage);
-  return Parser(prepared, base).run();
+  std::expected<Url, UrlError> result;
+  if (auto error = Parser(prepared, base, *result).run()) result = std::unexpected(*error);
+  return result;
 }
 
 }  // namespace platform

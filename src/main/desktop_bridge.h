@@ -4,10 +4,13 @@
 
 #include <string_view>
 
+#include "assets/embedded/desktop_bridge_script.h"
+
 namespace shell {
 
-// Empty until the bridge itself is built: pages get no desktop speech and no
-// launcher guard yet.
-[[nodiscard]] constexpr std::string_view desktop_bridge_script() { return {}; }
+// One constant text for every window, the maker's domain already written in.
+[[nodiscard]] constexpr std::string_view desktop_bridge_script() {
+  return assets::embedded::desktop_bridge_script;
+}
 
 }  // namespace shell

@@ -174,7 +174,8 @@ std::expected<void, std::string> sign_appimage(const Path& home, const std::stri
 }
 
 std::expected<void, std::string> make_signed_deb(const Path& home, const std::string& signer,
-                                                 const Path& out, std::string_view payload) {
+                                                 const Path& out, std::string_view payload,
+                                                 bool compress) {
   const Path root = out.parent_path() / (out.filename().string() + ".root");
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "DEBIAN");
@@ -187,8 +188,8 @@ std::expected<void, std::string> make_signed_deb(const Path& home, const std::st
   }
   if (auto w = write_file(root / "opt/orvel-test/payload", payload); !w) return w;
   // debsigs knows no zstd members.
-  auto built =
-      run("dpkg-deb", {"-Zxz", "--root-owner-group", "--build", root.string(), out.string()});
+  auto built = run("dpkg-deb", {compress ? "-Zxz" : "-Znone", "--root-owner-group", "--build",
+                                root.string(), out.string()});
   std::filesystem::remove_all(root);
   if (!built) return std::unexpected(built.error());
   ::setenv("GNUPGHOME", home.c_str(), 1);

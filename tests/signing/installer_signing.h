@@ -54,12 +54,13 @@ void end_agent(const Path& home);
                                                              const Path& appimage,
                                                              const std::string& faked_time = "");
 
-// A small xz-compressed package built with dpkg-deb and signed with
-// "debsigs --sign=origin" by `signer`.
+// A package built with dpkg-deb (xz members, or uncompressed ones) and
+// signed with "debsigs --sign=origin" by `signer`.
 [[nodiscard]] std::expected<void, std::string> make_signed_deb(const Path& home,
                                                                const std::string& signer,
                                                                const Path& out,
-                                                               std::string_view payload);
+                                                               std::string_view payload,
+                                                               bool compress = true);
 
 [[nodiscard]] std::expected<std::string, std::string> read_file(const Path& path);
 [[nodiscard]] std::expected<void, std::string> write_file(const Path& path, std::string_view bytes);

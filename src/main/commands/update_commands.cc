@@ -27,6 +27,10 @@
 namespace shell {
 namespace {
 
+// A chunk is decoded and written in pieces of this size, never held
+// decoded as a whole.
+constexpr size_t kChunkWritePiece = 256 * 1024;
+
 std::expected<std::reference_wrapper<UpdateSlot>, std::string> slot_of(const CommandCall& call) {
   UpdateSlot* slot = call.app ? call.app->state().get<UpdateSlot>() : nullptr;
   if (slot == nullptr) {
@@ -88,20 +92,31 @@ CommandResult orvel_update_begin(CommandCall& call) {
 CommandResult orvel_update_chunk(CommandCall& call) {
   auto slot = slot_of(call);
   if (!slot) return std::unexpected(std::move(slot.error()));
-  auto data = command_arg_string(call, "data");
-  if (!data) return std::unexpected(std::move(data.error()));
-  auto bytes = decode_base64_lenient(*data);
-  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  // Read in place: a chunk's text is large, and a copy of it would only
+  // grow the process.
+  const std::string* data = platform::json_string(call.args, "data");
+  if (data == nullptr) {
+    auto taken = command_arg_string(call, "data");  // the argument failure's text
+    return std::unexpected(taken ? std::string("no data") : std::move(taken.error()));
+  }
+  auto size = check_base64_lenient(*data);
+  if (!size) return std::unexpected(std::move(size.error()));
 
   UpdateProgress progress;
   {
     UpdateSlot& s = slot->get();
     std::lock_guard lock(s.lock);
     if (!s.path) return std::unexpected("no download in progress");
-    if (auto written = append_to_download_file(*s.path, *bytes); !written) {
-      return std::unexpected(std::move(written.error()));
-    }
-    s.received += bytes->size();
+    auto file = DownloadAppender::open(*s.path);
+    if (!file) return std::unexpected(std::move(file.error()));
+    std::expected<void, std::string> written;
+    (void)decode_base64_lenient_pieces(*data, kChunkWritePiece, [&](std::string_view piece) {
+      written = file->write(piece);
+      return written.has_value();
+    });
+    if (written) written = file->close();
+    if (!written) return std::unexpected(std::move(written.error()));
+    s.received += *size;
     progress.received = s.received;
     progress.total = s.total;
   }

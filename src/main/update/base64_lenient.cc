@@ -1,5 +1,6 @@
 #include "src/main/update/base64_lenient.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -29,23 +30,51 @@ constexpr std::array<int8_t, 256> kTable = make_table();
 
 }  // namespace
 
-std::expected<std::string, std::string> decode_base64_lenient(std::string_view data) {
-  std::string out;
-  out.reserve(data.size() / 4 * 3 + 3);
-  uint32_t bits = 0;
-  int waiting = 0;
+std::expected<uint64_t, std::string> check_base64_lenient(std::string_view data) {
+  uint64_t sextets = 0;
   for (char c : data) {
     const int8_t value = kTable[static_cast<unsigned char>(c)];
     if (value == kSkip) continue;
     if (value == kEnd) break;
     if (value == kBad) return std::unexpected("bad base64");
+    ++sextets;
+  }
+  return sextets * 6 / 8;
+}
+
+bool decode_base64_lenient_pieces(std::string_view data, size_t piece,
+                                  const std::function<bool(std::string_view)>& sink) {
+  std::string out(std::max<size_t>(piece, 1), '\0');
+  size_t used = 0;
+  uint32_t bits = 0;
+  int waiting = 0;
+  for (char c : data) {
+    const int8_t value = kTable[static_cast<unsigned char>(c)];
+    if (value == kSkip) continue;
+    if (value < 0) break;  // the end, or a byte the check would have refused
     bits = (bits << 6) | static_cast<uint32_t>(value);
     waiting += 6;
     if (waiting >= 8) {
       waiting -= 8;
-      out.push_back(static_cast<char>((bits >> waiting) & 0xFF));
+      out[used++] = static_cast<char>((bits >> waiting) & 0xFF);
+      if (used == out.size()) {
+        if (!sink(out)) return false;
+        used = 0;
+      }
     }
   }
+  return used == 0 || sink(std::string_view(out).substr(0, used));
+}
+
+std::expected<std::string, std::string> decode_base64_lenient(std::string_view data) {
+  auto size = check_base64_lenient(data);
+  if (!size) return std::unexpected(std::move(size.error()));
+  std::string out;
+  out.reserve(static_cast<size_t>(*size));
+  (void)decode_base64_lenient_pieces(data, 64 * 1024, [&out](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
   return out;
 }
 

@@ -72,8 +72,11 @@ std::expected<DebLayout, std::string> read_deb_layout(const ByteSource& source) 
   if (members.size() != 4) return std::unexpected("not the four members of a signed package");
 
   if (members[0].name != "debian-binary") return std::unexpected("first member not debian-binary");
-  auto version = source.read(members[0].data.offset, members[0].data.size);
-  if (!version || *version != "2.0\n") return std::unexpected("unknown package format version");
+  constexpr std::string_view kVersion = "2.0\n";
+  auto version = members[0].data.size == kVersion.size()
+                     ? source.read(members[0].data.offset, kVersion.size())
+                     : std::unexpected<std::string>("");
+  if (!version || *version != kVersion) return std::unexpected("unknown package format version");
   if (!is_one_of(members[1].name, "control.tar", {"", ".gz", ".xz", ".zst"})) {
     return std::unexpected("second member not the control archive");
   }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace shell {
 namespace {
@@ -42,22 +43,42 @@ std::expected<void, std::string> create_empty_download_file(const std::filesyste
   return {};
 }
 
-std::expected<void, std::string> append_to_download_file(const std::filesystem::path& file,
-                                                         std::string_view bytes) {
+std::expected<DownloadAppender, std::string> DownloadAppender::open(
+    const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return os_error(errno);
+  return DownloadAppender(fd);
+}
+
+DownloadAppender::DownloadAppender(DownloadAppender&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
+
+DownloadAppender::~DownloadAppender() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::expected<void, std::string> DownloadAppender::write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int code = errno;
-      ::close(fd);
-      return os_error(code);
-    }
+    if (n < 0) return os_error(errno);
     bytes.remove_prefix(static_cast<size_t>(n));
   }
+  return {};
+}
+
+std::expected<void, std::string> DownloadAppender::close() {
+  const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) return os_error(errno);
   return {};
+}
+
+std::expected<void, std::string> append_to_download_file(const std::filesystem::path& file,
+                                                         std::string_view bytes) {
+  auto appender = DownloadAppender::open(file);
+  if (!appender) return std::unexpected(std::move(appender.error()));
+  if (auto written = appender->write(bytes); !written) return written;
+  return appender->close();
 }
 
 std::expected<std::filesystem::path, std::string> set_aside_for_check(

@@ -30,6 +30,24 @@ inline constexpr std::string_view kDownloadFolderName = "orvel-update";
 [[nodiscard]] std::expected<void, std::string> append_to_download_file(
     const std::filesystem::path& file, std::string_view bytes);
 
+// The existing `file`, open for appending piece by piece; closed when it
+// goes.
+class DownloadAppender {
+ public:
+  [[nodiscard]] static std::expected<DownloadAppender, std::string> open(
+      const std::filesystem::path& file);
+  DownloadAppender(DownloadAppender&& other) noexcept;
+  DownloadAppender& operator=(DownloadAppender&&) = delete;
+  ~DownloadAppender();
+
+  [[nodiscard]] std::expected<void, std::string> write(std::string_view bytes);
+  [[nodiscard]] std::expected<void, std::string> close();
+
+ private:
+  explicit DownloadAppender(int fd) : fd_(fd) {}
+  int fd_;
+};
+
 // Moves `file` into a new private folder inside `folder`, which no command
 // writes, and returns its new path: there it is checked and started, out of
 // reach of a later begin of the same name.

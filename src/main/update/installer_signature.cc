@@ -26,6 +26,10 @@ namespace {
 
 using Failure = std::unexpected<std::string>;
 
+// Far more than any detached signature (a few hundred bytes, or a few
+// kilobytes armoured); a file's claim of more is not read into memory.
+constexpr uint64_t kMaxSignatureBytes = 1 << 20;
+
 Failure fail(std::string_view why) {
   return Failure("installer signature check failed: " + std::string(why));
 }
@@ -254,6 +258,7 @@ std::expected<void, std::string> verify_installer(const std::filesystem::path& p
   if (kind == Kind::AppImage) {
     auto layout = read_appimage_layout(source);
     if (!layout) return fail(layout.error());
+    if (layout->signature_section.size > kMaxSignatureBytes) return fail("signature too large");
     auto section = source.read(layout->signature_section.offset, layout->signature_section.size);
     if (!section) return fail("cannot read the signature");
     signature = section->substr(0, section->find('\0'));
@@ -263,6 +268,7 @@ std::expected<void, std::string> verify_installer(const std::filesystem::path& p
   } else {
     auto layout = read_deb_layout(source);
     if (!layout) return fail(layout.error());
+    if (layout->signature.size > kMaxSignatureBytes) return fail("signature too large");
     auto member = source.read(layout->signature.offset, layout->signature.size);
     if (!member) return fail("cannot read the signature");
     signature = std::move(*member);

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "tests/e2e/main/shell_process.h"
 #include "tests/e2e/support/child_process.h"
 #include "tests/e2e/support/processes.h"
 #include "tests/e2e/support/screenshot.h"
-#include "tests/e2e/support/start_server.h"
 #include "tests/e2e/support/test_server.h"
 
 namespace {
@@ -26,47 +26,20 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::Child;
 using e2e::ChildOptions;
+using e2e::heard;
+using e2e::shell_env;
+using e2e::start_shell;
 using e2e::TestServer;
 
-using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+// The shell's scenario pages, served by the sandbox's HTTPS server.
+std::unique_ptr<TestServer> start_server(e2e::ServerOptions options = {}) {
+  return e2e::start_shell_pages_server(std::move(options));
+}
 
 const std::string kPanelHost(build_settings::kPanelHost);
 const std::string kPanelAddress = "https://" + kPanelHost + "/app/lerimont?standalone=1&sv=1.0.0.8";
 constexpr std::string_view kEnglishTitle = "Markets & Quantitative Finance";
 constexpr std::string_view kPersianTitle = "پایانهٔ بازار و تحلیلِ کمّی";
-
-// The shell's scenario pages, served by the sandbox's HTTPS server.
-std::unique_ptr<TestServer> start_server(e2e::ServerOptions options = {}) {
-  options.pages_dir = ORVEL_SHELL_E2E_PAGES_DIR;
-  return e2e::start_server(std::move(options));
-}
-
-// An English user interface unless a test says otherwise, and no WebKit
-// switches of the caller's.
-EnvChanges shell_env(EnvChanges extra = {}) {
-  EnvChanges env = {{"LANGUAGE", std::nullopt},
-                    {"LC_ALL", std::nullopt},
-                    {"LC_MESSAGES", std::nullopt},
-                    {"LANG", "C.UTF-8"},
-                    {"WEBKIT_DISABLE_DMABUF_RENDERER", std::nullopt},
-                    {"WEBKIT_DISABLE_COMPOSITING_MODE", std::nullopt}};
-  env.insert(env.end(), extra.begin(), extra.end());
-  return env;
-}
-
-std::unique_ptr<Child> start_shell(std::vector<std::string> args = {},
-                                   EnvChanges env = shell_env()) {
-  ChildOptions options;
-  options.argv = {ORVEL_SHELL_PATH};
-  options.argv.insert(options.argv.end(), args.begin(), args.end());
-  options.env = std::move(env);
-  auto child = Child::start(std::move(options));
-  if (!child) {
-    ADD_FAILURE() << child.error();
-    return nullptr;
-  }
-  return std::move(*child);
-}
 
 std::string run(std::vector<std::string> argv) {
   auto result = e2e::run_to_end({.argv = std::move(argv), .echo = false}, 10s);
@@ -97,16 +70,6 @@ std::string copy_page_text(const std::string& window) {
   std::string out = text != nullptr ? text : "";
   g_free(text);
   return out;
-}
-
-// What the server heard, for failure messages.
-std::string heard(const TestServer& server) {
-  std::string out;
-  for (const auto& request : server.requests()) {
-    out += request.method + " " + request.path + "?" + request.query + " (port " +
-           std::to_string(request.port) + ")\n";
-  }
-  return out.empty() ? "no request" : out;
 }
 
 bool wait_for_page_text(const std::string& window, std::string_view needle,

@@ -120,6 +120,14 @@ TEST(Sandbox, CurlFetchesThePanelHostWithValidTls) {
   EXPECT_EQ(request->header("host"), std::string(build_settings::kPanelHost));
 }
 
+TEST(Sandbox, LocalhostIsServedWithValidTlsToo) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  const auto fetch = curl_get(server->url("/", "localhost"));
+  ASSERT_EQ(fetch.code, CURLE_OK) << curl_easy_strerror(fetch.code);
+  EXPECT_EQ(fetch.status, 200);
+}
+
 TEST(Sandbox, CurlRefusesTheUntrustedCertificate) {
   auto server = start_server({.port = kUntrustedPort, .tls = Tls::Untrusted});
   ASSERT_TRUE(server);

@@ -51,6 +51,7 @@ class FakeApp final : public AppHandle {
   }
 
   [[nodiscard]] std::expected<void, std::string> request_exit(int code) override {
+    if (event_loop_gone) return std::unexpected("event loop is not running");
     std::lock_guard lock(mutex_);
     exit_codes_.push_back(code);
     exit_asked_ = std::chrono::steady_clock::now();
@@ -81,6 +82,7 @@ class FakeApp final : public AppHandle {
   std::vector<NewWindow> built;
   std::vector<std::shared_ptr<FakeWindow>> built_windows;
   std::optional<std::string> build_error;
+  bool event_loop_gone = false;
 
  private:
   framework::StateRegistry state_;

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "src/main/update/installer_launch.h"
 #include "src/main/update/publisher_key.h"
 #include "src/main/update_slot.h"
 #include "tests/signing/installer_signing.h"
@@ -221,6 +222,17 @@ TEST_F(UpdateCommands, AGoodInstallerStartsAndTheShellEndsAfterwards) {
   // A later begin of the same name does not touch the started file.
   ASSERT_TRUE(begin({{"filename", "Lerimont.AppImage"}}));
   EXPECT_GT(std::filesystem::file_size(started), 0u);
+}
+
+TEST(ExitAfterInstaller, WithoutAnEventLoopTheProcessItselfEndsWithZero) {
+  EXPECT_EXIT(
+      {
+        auto app = std::make_shared<FakeApp>();
+        app->event_loop_gone = true;
+        exit_after_installer(app);
+        std::_Exit(3);  // not reached
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ TEST(DebLayout, RefusesEveryOtherLayout) {
       {.what = "reordered", .members = [](auto& m) { std::swap(m[1], m[2]); }},
       {.what = "signature first", .members = [](auto& m) { std::swap(m[0], m[3]); }},
       {.what = "unknown format version", .members = [](auto& m) { m[0].data = "3.0\n"; }},
+      {.what = "longer format version", .members = [](auto& m) { m[0].data = "2.0\nx"; }},
       {.what = "unknown compression", .members = [](auto& m) { m[1].name = "control.tar.bz2"; }},
       {.what = "other signature member", .members = [](auto& m) { m[3].name = "_gpgbuilder"; }},
       {.what = "empty archive", .members = [](auto& m) { m.clear(); }},

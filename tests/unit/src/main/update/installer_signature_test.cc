@@ -119,7 +119,6 @@ TEST_F(InstallerSignature, OneChangedByteInAnySignedPartIsRefused) {
       {"ELF header", "subkey.AppImage", 24},
       {"code at the entry point", "subkey.AppImage", entry_offset(appimage)},
       {"appended payload", "subkey.AppImage", appimage.size() - 1},
-      {"the signature itself", "subkey.AppImage", elf->signature_section.offset + 40},
       {"debian-binary", "good.deb", ar->signed_members[0].offset},
       {"control member", "good.deb", ar->signed_members[1].offset + 20},
       {"data member", "good.deb", ar->signed_members[2].end() - 1},

@@ -68,6 +68,17 @@ TEST(Base64Lenient, TakesEveryTextAStandardEncoderMaySend) {
     auto bytes = decode_base64_lenient(c.data);
     ASSERT_TRUE(bytes) << bytes.error();
     EXPECT_EQ(*bytes, c.want);
+    // In pieces, as a chunk is written, the same bytes.
+    EXPECT_EQ(check_base64_lenient(c.data), c.want.size());
+    for (size_t piece : {1, 2, 64}) {
+      std::string joined;
+      EXPECT_TRUE(decode_base64_lenient_pieces(c.data, piece, [&](std::string_view p) {
+        EXPECT_LE(p.size(), piece);
+        joined.append(p);
+        return true;
+      }));
+      EXPECT_EQ(joined, c.want);
+    }
   }
 }
 
@@ -79,6 +90,7 @@ TEST(Base64Lenient, RefusesOtherBytesBeforeTheEnd) {
     auto bytes = decode_base64_lenient(data);
     ASSERT_FALSE(bytes);
     EXPECT_EQ(bytes.error(), "bad base64");
+    EXPECT_EQ(check_base64_lenient(data), std::unexpected<std::string>("bad base64"));
   }
 }
 
