@@ -269,10 +269,10 @@ TEST(FrameworkFailedLoads, TheEnginesOwnErrorPageIsNoNavigationOfItsOwn) {
 }
 
 TEST(FrameworkFailedLoads, ACertificateForAnotherNameReports1) {
-  auto server = start_server();
+  // 127.0.0.2 reaches the server, but its certificate does not name it.
+  auto server = start_server({.address = "127.0.0.2"});
   ASSERT_TRUE(server);
-  // localhost reaches the server, but its certificate does not name it.
-  auto probe = start_probe({"--offline", "https://localhost/framework/title.html"});
+  auto probe = start_probe({"--offline", "https://127.0.0.2/framework/title.html"});
   ASSERT_TRUE(probe);
   auto nav = wait_for_nav(*probe, "main");
   ASSERT_TRUE(nav) << probe->out();

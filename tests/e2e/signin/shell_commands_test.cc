@@ -290,10 +290,6 @@ TEST_F(ShellCommands, TwoShellsAndTheCommandLineTakeTurnsCleanly) {
   EXPECT_EQ(torn.load(), 0);
 }
 
-}  // namespace
-
-namespace {
-
 // The threads of `pid` that carry its main thread's name: a thread started
 // with std::thread keeps the name of the thread that started it.
 std::vector<std::string> threads_named_like_main(pid_t pid) {

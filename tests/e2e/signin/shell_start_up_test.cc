@@ -191,4 +191,18 @@ TEST_F(ShellStartUp, SwitchedOffOpensTheStartAddressAndWatchesNothing) {
   EXPECT_EQ(signin_lines(*shell), std::vector<std::string>{"[orvel-signin] start: off\n"});
 }
 
+// A vault that cannot be read is no sign-in, neither at start nor for the
+// page's state query, and nothing is sent to the server.
+TEST_F(ShellStartUp, AVaultThatCannotBeReadIsNoVaultAndSignedOut) {
+  (void)store_record();
+  ASSERT_TRUE(signin_test::lock_default_collection());
+  auto* shell = start_shell();
+  ASSERT_TRUE(shell);
+  ASSERT_TRUE(page_load(1));
+  expect_value(call("orvel_signin_state"), platform::Json{{"signed_in", false}});
+  EXPECT_TRUE(server_->requests_to("/api/auth/refresh").empty());
+  EXPECT_EQ(signin_lines(*shell),
+            std::vector<std::string>{"[orvel-signin] start: own sign-in (no-vault)\n"});
+}
+
 }  // namespace
