@@ -102,6 +102,10 @@ int from_policy_error(int code) noexcept {
   switch (code) {
     // Another navigation took this one's place.
     case WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE:
+    // A link to a scheme (mailto:, tel:, ...) or a type the engine cannot
+    // show: the page it was on is still there, as after a cancelled load.
+    case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI:
+    case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE:
       return kWebErrorOperationCanceled;
     // The engine refuses to connect to a blocked port.
     case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT:

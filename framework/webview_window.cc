@@ -10,6 +10,7 @@
 #include "framework/main_thread.h"
 #include "framework/web_error_status.h"
 #include "framework/webview_window_internal.h"
+#include "platform/url/url.h"
 
 namespace framework {
 namespace {
@@ -23,8 +24,14 @@ namespace {
   return true;
 }
 
-[[nodiscard]] bool is_absolute_url(const std::string& text) {
-  return g_uri_is_valid(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+// The address as the engine gets it: the URL Standard's serialisation,
+// which the engine's own parser reads back as the same URL. (GLib's stricter
+// URI grammar refuses addresses the engine loads, such as one with a lone
+// "%" in its path, query or fragment.)
+[[nodiscard]] std::expected<std::string, std::string> loadable_address(std::string_view text) {
+  auto url = platform::url_parse(text);
+  if (!url) return std::unexpected("`" + std::string(text) + "` is not an absolute URL");
+  return url->href();
 }
 
 [[nodiscard]] std::string address_of(const WebviewUrl& url) {
@@ -212,10 +219,8 @@ std::expected<WebviewWindow*, std::string> webview_window_build(WebviewWindowBui
   if (app_get_webview_window(app, builder.label) != nullptr) {
     return std::unexpected("a window with label `" + builder.label + "` already exists");
   }
-  const std::string address = address_of(builder.url);
-  if (!is_absolute_url(address)) {
-    return std::unexpected("`" + address + "` is not an absolute URL");
-  }
+  const auto address = loadable_address(address_of(builder.url));
+  if (!address) return std::unexpected(address.error());
   for (const auto* size : {&builder.inner_size, &builder.min_inner_size}) {
     if (*size && ((*size)->width <= 0 || (*size)->height <= 0)) {
       return std::unexpected("a window size must be positive");
@@ -270,7 +275,7 @@ std::expected<WebviewWindow*, std::string> webview_window_build(WebviewWindowBui
                    &raw->platform);
 
   app_add_window(app, std::move(w));
-  webkit_web_view_load_uri(view, address.c_str());
+  webkit_web_view_load_uri(view, address->c_str());
   if (builder.visible) gtk_widget_show(window);
   return raw;
 }
@@ -289,9 +294,9 @@ void window_close(WebviewWindow& w) {
 
 std::expected<void, std::string> webview_navigate(WebviewWindow& w, std::string_view url) {
   assert_main_thread();
-  const std::string address(url);
-  if (!is_absolute_url(address)) return std::unexpected("`" + address + "` is not an absolute URL");
-  webkit_web_view_load_uri(w.platform.view, address.c_str());
+  const auto address = loadable_address(url);
+  if (!address) return std::unexpected(address.error());
+  webkit_web_view_load_uri(w.platform.view, address->c_str());
   return {};
 }
 

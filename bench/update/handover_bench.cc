@@ -31,6 +31,7 @@ const std::string kAddress =
 struct Sample {
   double mb_per_s = 0;
   double growth_bytes = 0;
+  double peak_bytes = 0;
 };
 
 // A value in kB from /proc/<pid>/status ("VmRSS", "VmHWM"), in bytes.
@@ -69,7 +70,7 @@ std::optional<Sample> run(e2e::TestServer& server, std::vector<std::string> argv
     return std::nullopt;
   }
   const double seconds = report->body.value("ms", 1.0) / 1000;
-  return Sample{report->body.value("bytes", 0.0) / 1e6 / seconds, peak - before};
+  return Sample{report->body.value("bytes", 0.0) / 1e6 / seconds, peak - before, peak};
 }
 
 }  // namespace
@@ -92,8 +93,11 @@ int main(int argc, char** argv) {
               {{"WEBKIT_DISABLE_DMABUF_RENDERER", "1"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}});
         });
     if (!shell || !bare) return 1;
-    std::printf("round %d: shell %.1f MB/s (grew %.1f MiB), bare engine %.1f MB/s\n", round + 1,
-                shell->mb_per_s, shell->growth_bytes / (1 << 20), bare->mb_per_s);
+    std::printf(
+        "round %d: shell %.1f MB/s (peak %.1f MiB, grew %.1f MiB), bare engine %.1f MB/s (peak "
+        "%.1f MiB, grew %.1f MiB)\n",
+        round + 1, shell->mb_per_s, shell->peak_bytes / (1 << 20), shell->growth_bytes / (1 << 20),
+        bare->mb_per_s, bare->peak_bytes / (1 << 20), bare->growth_bytes / (1 << 20));
     shell_rate.push_back(shell->mb_per_s);
     bare_rate.push_back(bare->mb_per_s);
     shell_growth.push_back(shell->growth_bytes);

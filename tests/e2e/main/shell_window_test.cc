@@ -232,6 +232,53 @@ TEST_F(ShellWindow, AStartAddressWithCharactersThatNeedQuotingReachesThePageUnch
   EXPECT_EQ(platform::json_bool(loaded->body, "defined_before_page"), true);
 }
 
+// The URL Standard keeps a "%" that starts no escape as it is, and so does
+// the engine: such an address is the panel's like any other.
+TEST_F(ShellWindow, AStartAddressWithALonePercentSignOpens) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  const std::string page =
+      "<!doctype html><script>fetch('/__report', {method: 'POST', body: JSON.stringify("
+      "{name: 'percent', href: location.href}) });</script>";
+  for (const char* path : {"/app", "/app/%zz"}) {
+    server->script(path, {.body = page, .content_type = "text/html"});
+  }
+  for (const char* rest : {"/app#50%", "/app?x=%", "/app/%zz"}) {
+    const std::string address = "https://" + kPanelHost + rest;
+    SCOPED_TRACE(address);
+    server->clear_records();
+    auto shell = start_shell({address});
+    ASSERT_TRUE(shell);
+    auto loaded = server->wait_for_report("percent", 30s);
+    ASSERT_TRUE(loaded) << shell->err() << heard(*server);
+    EXPECT_EQ(*platform::json_string(loaded->body, "href"), address);
+    (void)shell->end();
+  }
+}
+
+// A link the engine cannot show (another program's scheme) leaves the
+// panel where it was: no offline page takes its place.
+TEST_F(ShellWindow, LinksToSchemesTheEngineCannotShowLeaveThePanelPageInPlace) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  const std::string address = "https://" + kPanelHost + "/app/links.html";
+  auto shell = start_shell({address});
+  ASSERT_TRUE(shell);
+  // Answers from the same document two seconds and more after both links
+  // were followed.
+  auto later = server->wait_for_report(
+      [](const e2e::Report& r) {
+        const auto tick = platform::json_int64(r.body, "tick");
+        return r.name == "still-here" && tick && *tick >= 12;
+      },
+      60s);
+  ASSERT_TRUE(later) << heard(*server);
+  EXPECT_EQ(later->body["clicked"], 2);
+  EXPECT_EQ(later->body["href"], address);
+  EXPECT_EQ(later->body["ready"], (platform::Json{{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(server->requests_to("/app/links.html").size(), 1u) << heard(*server);
+}
+
 TEST_F(ShellWindow, SetsTheWebkitDefaultsOnlyWhereUnset) {
   auto server = start_server();
   ASSERT_TRUE(server);
