@@ -8,10 +8,11 @@
 #include <utility>
 
 #include "framework/app_internal.h"
-#include "framework/channel/ipc_scheme.h"
+#include "framework/channel/invoke_channel.h"
 #include "framework/compat.h"
 #include "framework/local_scheme.h"
 #include "framework/main_thread.h"
+#include "framework/web_extension_dir.h"
 #include "framework/webview_window_internal.h"
 
 namespace framework {
@@ -63,7 +64,12 @@ App* g_running_app = nullptr;
       webkit_web_context_new_with_website_data_manager(manager.get()));
   if (!context) return std::unexpected("the web context cannot be made");
   register_local_scheme(context.get(), &app.options.asset_lookup);
-  register_ipc_scheme(context.get());
+  // Pages reach commands only through the extension; without it they would
+  // load without a channel, so the application does not start.
+  auto extension_dir = find_web_extension_dir();
+  if (!extension_dir) return std::unexpected(extension_dir.error());
+  setup_web_extension(context.get(), *extension_dir, app.options.invoke_key,
+                      app.options.global_scripts);
   return context;
 }
 
@@ -106,7 +112,6 @@ std::expected<int, std::string> app_run(AppOptions options) {
   auto app = std::make_unique<App>();
   app->options = std::move(options);
   for (auto name : kCorePlugins) app->plugins.emplace_back(name);
-  app->page_scripts = page_scripts_with_key(app->options.global_scripts, app->options.invoke_key);
   if (app->options.default_window_icon) {
     auto icon = make_icon(*app->options.default_window_icon);
     if (!icon) return std::unexpected(icon.error());

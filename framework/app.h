@@ -46,26 +46,25 @@ struct AppOptions {
   // Every window without an icon of its own shows it.
   std::optional<WindowIcon> default_window_icon;
   AssetLookup asset_lookup;
-  // Injected into every page and every frame at document start, before the
-  // windows' own init scripts.
+  // Run in every page and every frame before any of its own scripts (and
+  // before the windows' init scripts), each as the body of a function whose
+  // one parameter `channel` is the frame's native transport:
+  // channel.invoke(cmd, args) gives a promise of the call's answer, and
+  // channel.events(deliver) names the function that the main frame's events
+  // are given to, deliver(name, payload).
   std::vector<std::string> global_scripts;
   SetupHook setup;
   // What the app plugin answers for the application's name and version.
   std::string name;
   std::string version;
   // The command channel. The invoke key is this run's secret between the
-  // framework and its pages; it reaches a page only inside the start-up
-  // script text built from global_scripts, where the framework puts it in
-  // place of the token kInvokeKeyToken. Without a key, an access check and
-  // a handler, pages can call nothing.
+  // framework and its web process extension, which puts it on every call;
+  // it never reaches a page. Without a key, an access check and a handler,
+  // pages can call nothing.
   std::string invoke_key;
   AccessCheck access_check;
   InvokeHandler invoke_handler;
 };
-
-// In a global script, stands for this run's invoke key as a script string
-// literal.
-inline constexpr std::string_view kInvokeKeyToken = "__LERIMONT_INVOKE_KEY__";
 
 // The core plugins, registered in this order under the names that their
 // commands' keys carry ("plugin:window|inner_size"); there is no tray.

@@ -30,9 +30,6 @@ class App {
   ~App();
 
   AppOptions options;
-  // The global scripts as every page gets them: the invoke key in place of
-  // its token.
-  std::vector<std::string> page_scripts;
   std::vector<std::string> plugins;
   StateRegistry state;
   // One web context for the process: every window shares its network

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/app_internal.h"
+#include "framework/channel/wire.h"
 #include "framework/main_thread.h"
 #include "framework/webview_window_internal.h"
 
@@ -30,19 +31,22 @@ struct Payload {
 void deliver(std::string name, const Payload& payload, const std::string& only) {
   App* app = running_app();
   if (app == nullptr) return;
-  // Evaluated in the main frame only: sub-frames never see an event's data.
-  // The payload goes as JSON text, for the page-side parser: written as a
-  // script literal, a member named "__proto__" would set the prototype.
-  const std::string script = "window.__LERIMONT__&&window.__LERIMONT__.__emit(" +
-                             platform::json_write(platform::Json(name)) + "," +
-                             platform::json_write(platform::Json(payload.text)) + ")";
+  // One parameter value for every view; each message takes a reference.
+  GVariant* params = nullptr;
   for (const auto& w : app->windows) {
     if (!only.empty() && w->label != only) continue;
     if (!listens(w->platform, name)) continue;
-    webkit_web_view_evaluate_javascript(w->platform.view, script.c_str(),
-                                        static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    if (params == nullptr) {
+      params =
+          g_variant_ref_sink(g_variant_new(wire::kEventType, name.c_str(), payload.text.c_str()));
+    }
+    // The web process gives it to its main frame only: sub-frames never see
+    // an event's data.
+    webkit_web_view_send_message_to_page(w->platform.view,
+                                         webkit_user_message_new(wire::kEventMessage, params),
+                                         nullptr, nullptr, nullptr);
   }
+  if (params != nullptr) g_variant_unref(params);
   // A handler may add or remove listeners; call a copy.
   std::vector<EventHandler> handlers;
   for (const auto& [id, entry] : app->event_listeners) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/app_internal.h"
+#include "framework/channel/invoke_channel.h"
 #include "framework/compat.h"
 #include "framework/main_thread.h"
 #include "framework/web_error_status.h"
@@ -230,14 +231,8 @@ std::expected<WebviewWindow*, std::string> webview_window_build(WebviewWindowBui
   w->app = &app;
   w->label = builder.label;
   w->content_manager.reset(webkit_user_content_manager_new());
-  // The global scripts come first: the window's own init scripts may use
-  // what they define.
-  for (const auto& script : app.page_scripts) {
-    UserScriptPtr user_script(
-        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_add_script(w->content_manager.get(), user_script.get());
-  }
+  // The global scripts are run by the web process extension, in every
+  // frame before any other script: the init scripts may use what they define.
   for (const auto& script : builder.init_scripts) {
     UserScriptPtr user_script(
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -275,6 +270,8 @@ std::expected<WebviewWindow*, std::string> webview_window_build(WebviewWindowBui
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &raw->platform);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &raw->platform);
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_load_failed_with_tls_errors),
+                   &raw->platform);
+  g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message_received),
                    &raw->platform);
 
   app_add_window(app, std::move(w));

@@ -1,8 +1,8 @@
 // The shell's channel options around one window "main" on the address given
 // as the only argument, with two instruments that the real shell lacks, for
 // what a page cannot see by itself:
-// - the main frame's page gets this run's invoke key as
-//   window.__e2e_invoke_key, to send calls past the page-side interface;
+// - the main frame's page can tell this run's invoke key with
+//   window.__e2e_is_key(text), which holds the key in a closure only;
 // - in every frame, before the interface starts, a script notes each event
 //   the native side hands the interface: window.__e2e_delivered() lists
 //   their names in this document.
@@ -21,25 +21,18 @@
 
 namespace {
 
-// The interface defines its event entry point with Object.defineProperty;
-// the instrument wraps it on its way in and then steps aside.
+// A global script before the interface: it wraps the transport's event
+// entry point on the interface's way in.
 constexpr std::string_view kDeliveryInstrument = R"js(
-(function () {
-  var define = Object.defineProperty;
-  var delivered = [];
-  Object.defineProperty = function (object, name, descriptor) {
-    if (name === "__emit" && descriptor && typeof descriptor.value === "function") {
-      var emit = descriptor.value;
-      descriptor = { value: function (event, payload) {
-        delivered.push(String(event));
-        return emit(event, payload);
-      } };
-      Object.defineProperty = define;
-    }
-    return define(object, name, descriptor);
-  };
-  define(window, "__e2e_delivered", { value: function () { return delivered.slice(); } });
-})();
+var delivered = [];
+var events = channel.events;
+channel.events = function (deliver) {
+  return events(function (event, payload) {
+    delivered.push(String(event));
+    return deliver(event, payload);
+  });
+};
+Object.defineProperty(window, "__e2e_delivered", { value: function () { return delivered.slice(); } });
 )js";
 
 }  // namespace
@@ -57,7 +50,9 @@ int main(int argc, char** argv) {
   framework::AppOptions options = shell::make_app_options(std::move(*context), {});
   options.global_scripts.insert(options.global_scripts.begin(), std::string(kDeliveryInstrument));
   const std::string key_script =
-      "window.__e2e_invoke_key=" + platform::json_write(platform::Json(*key)) + ";";
+      "Object.defineProperty(window, '__e2e_is_key', { value: (function (key) {"
+      " return function (text) { return text === key; }; })(" +
+      platform::json_write(platform::Json(*key)) + ") });";
   options.invoke_key = std::move(*key);
   options.setup = [url, key_script](framework::App& app) -> std::expected<void, std::string> {
     auto b = framework::webview_window_builder_new(app, "main", framework::ExternalUrl{url});

@@ -316,8 +316,9 @@ TEST(CommandChannel, FramesMadeFromStringsAreJudgedByTheOriginTheyInherit) {
   ASSERT_TRUE(evil) << shell->out();
   // srcdoc, a written about:blank and blob: take their creator's origin:
   // admitted where the creator is (it could call the command itself), refused
-  // where it is not. A data: frame's origin is opaque: dropped.
-  const Json dropped = {{"ok", false}, {"error", "command channel failed: TypeError: Load failed"}};
+  // where it is not. A data: frame's origin is opaque: dropped, unanswered.
+  const Json dropped = {{"ok", false},
+                        {"error", "command channel failed: the call was not answered"}};
   const Json admitted = {{"ok", true}, {"value", "io.orvel.desktop.lerimont"}};
   const Json refused = {{"ok", false},
                         {"error", "Command plugin:app|identifier not allowed by ACL"}};
@@ -371,7 +372,7 @@ TEST(CommandChannel, ABurstOfTenThousandCallsIsAnsweredInFull) {
 TEST(CommandChannel, APageThatHooksPrototypesAndIntrinsicsLearnsNothingAndItsCallsWork) {
   auto server = start_server();
   ASSERT_TRUE(server);
-  auto shell = start_shell(kPanel + "/channel/hooks.html");
+  auto shell = start_probe({CHANNEL_PROBE, kPanel + "/channel/hooks.html"});
   ASSERT_TRUE(shell);
   auto report = server->wait_for_report("hooks", kReport);
   ASSERT_TRUE(report) << shell->out();
@@ -396,9 +397,10 @@ TEST(CommandChannel, ArgumentsNestedPastTheBoundAreRefusedAndTheShellLives) {
   auto report = server->wait_for_report("deep", kReport);
   ASSERT_TRUE(report) << probe->out();
   EXPECT_EQ(report->body["emitted"],
-            (Json{{"status", 400},
-                  {"text", "command channel: the arguments nest deeper than 512 levels"}}))
+            error("command channel: the arguments nest deeper than 512 levels"))
       << report->body;
+  // Far deeper than the page's own JSON writer goes: refused in the page.
+  EXPECT_EQ(report->body["deeper"]["ok"], false) << report->body;
   EXPECT_EQ(report->body["after"], value("io.orvel.desktop.lerimont")) << report->body;
 }
 
