@@ -1,6 +1,5 @@
 #include "framework/events.h"
 
-#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,12 +12,6 @@
 
 namespace framework {
 namespace {
-
-bool listens(const PlatformWebview& p, std::string_view name) {
-  auto it = p.page_event_listeners.lower_bound(std::pair<std::string, std::int64_t>(
-      std::string(name), std::numeric_limits<std::int64_t>::min()));
-  return it != p.page_event_listeners.end() && it->first == name;
-}
 
 // What one event carries: the text pages receive, and the value native
 // listeners receive.
@@ -35,7 +28,7 @@ void deliver(std::string name, const Payload& payload, const std::string& only) 
   GVariant* params = nullptr;
   for (const auto& w : app->windows) {
     if (!only.empty() && w->label != only) continue;
-    if (!listens(w->platform, name)) continue;
+    if (!page_listeners_hear(w->platform.page_listeners, name)) continue;
     if (params == nullptr) {
       params =
           g_variant_ref_sink(g_variant_new(wire::kEventType, name.c_str(), payload.text.c_str()));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/gobject_ptr.h"
+#include "framework/page_listeners.h"
 #include "framework/webview2.h"
 #include "framework/webview_window.h"
 
@@ -42,10 +43,9 @@ struct PlatformWebview {
   bool loading_engine_error_page = false;
   // The address the navigation under way started with.
   std::string started_uri;
-  // The events that the main frame's document (or one of its frames) has
-  // been admitted to listen to, with the page's listener ids: only such
+  // The main frame's document and the events it listens to: only such
   // pages are sent an event's payload.
-  std::set<std::pair<std::string, std::int64_t>, std::less<>> page_event_listeners;
+  PageListeners page_listeners;
 };
 
 // A centring that waits for the window manager: until the window has left
