@@ -12,23 +12,30 @@ void page_listeners_commit(PageListeners& page, std::string_view address) {
 }
 
 std::expected<void, std::string> page_listeners_listen(PageListeners& page, std::string_view origin,
+                                                       std::uint64_t document,
                                                        std::string_view event, std::int64_t id) {
   if (!address_has_origin(page.committed_address, origin)) {
     return std::unexpected(std::string("listen: only the window's main page hears events"));
   }
-  page.listening.emplace(std::string(event), id);
+  page.listening.insert(PageListener{.event = std::string(event), .document = document, .id = id});
   return {};
 }
 
-void page_listeners_unlisten(PageListeners& page, std::string_view event, std::int64_t id) {
-  auto it = page.listening.find(std::pair<std::string, std::int64_t>(std::string(event), id));
-  if (it != page.listening.end()) page.listening.erase(it);
+void page_listeners_unlisten(PageListeners& page, std::uint64_t document, std::string_view event,
+                             std::int64_t id) {
+  page.listening.erase(PageListener{.event = std::string(event), .document = document, .id = id});
 }
 
-bool page_listeners_hear(const PageListeners& page, std::string_view event) {
-  auto it = page.listening.lower_bound(std::pair<std::string, std::int64_t>(
-      std::string(event), std::numeric_limits<std::int64_t>::min()));
-  return it != page.listening.end() && it->first == event;
+std::vector<std::uint64_t> page_listeners_documents(const PageListeners& page,
+                                                    std::string_view event) {
+  std::vector<std::uint64_t> documents;
+  const PageListener first{
+      .event = std::string(event), .document = 0, .id = std::numeric_limits<std::int64_t>::min()};
+  for (auto it = page.listening.lower_bound(first);
+       it != page.listening.end() && it->event == event; ++it) {
+    if (documents.empty() || documents.back() != it->document) documents.push_back(it->document);
+  }
+  return documents;
 }
 
 }  // namespace framework

@@ -4,12 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "framework/gobject_ptr.h"
@@ -43,8 +40,8 @@ struct PlatformWebview {
   bool loading_engine_error_page = false;
   // The address the navigation under way started with.
   std::string started_uri;
-  // The main frame's document and the events it listens to: only such
-  // pages are sent an event's payload.
+  // The main frame's committed document and the listeners that its frames'
+  // documents were admitted: only those documents are sent an event.
   PageListeners page_listeners;
 };
 
