@@ -513,6 +513,33 @@ TEST_F(WindowCommands, AFailedLoadInAFurtherWindowShowsTheEnginesOwnPage) {
   EXPECT_NE(text.find("onnect"), std::string::npos) << text;  // "Could not connect", say
 }
 
+// Pings the page's bridge once and gives the number of pongs. No pong is an
+// answer too, so the wait is bounded by the page's own speech probe made
+// after the ping: its answer comes after the bridge's, and a pong posted on
+// that answer is handled before two more rounds of this window's messages.
+constexpr std::string_view kPongsForOnePing = R"(
+  let pongs = 0;
+  addEventListener("message", (e) => { if (e.data && e.data.type === "orvel.tts.pong") ++pongs; });
+  const settle = () => new Promise((resolve) => {
+    const marker = Math.random();
+    addEventListener("message", function handler(e) {
+      if (e.data && e.data.e2e_marker === marker) {
+        removeEventListener("message", handler);
+        resolve();
+      }
+    });
+    postMessage({ e2e_marker: marker }, "*");
+  });
+  // The channel's first call of the page is out of the way first.
+  await call("tts_available", {});
+  postMessage({ type: "orvel.tts.ping" }, "*");
+  await settle();
+  await call("tts_available", {});
+  await settle();
+  await settle();
+  return pongs;
+)";
+
 TEST_F(WindowCommands, LabelsDecideWhatAFurtherWindowsPagesMayCall) {
   ASSERT_TRUE(open_driver("game", Json::object()));
   ASSERT_TRUE(open_driver("battle", {{"label", "orvel-battle-x"}, {"title", "Battle"}}));
@@ -524,21 +551,16 @@ TEST_F(WindowCommands, LabelsDecideWhatAFurtherWindowsPagesMayCall) {
     EXPECT_EQ(shell_->call("game", command, {{"op", "close"}, {"url", kDriver}}),
               failed("Command " + std::string(command) + " not allowed by ACL"));
   }
-  // Its bridge asks for speech and is refused: no pong.
-  const Json pong = shell_->run("game", R"(
-    let heard = false;
-    addEventListener("message", (e) => { if (e.data && e.data.type === "orvel.tts.pong") heard = true; });
-    postMessage({ type: "orvel.tts.ping" }, "*");
-    await new Promise((r) => setTimeout(r, 1500));
-    return heard;
-  )");
-  EXPECT_EQ(pong, false);
+  // The bridge of a granted window answers a ping (speech is there: the fake
+  // "spd-say"); the bridge of "orvel-game" is refused its probe and stays
+  // silent.
+  EXPECT_EQ(shell_->run("battle", std::string(kPongsForOnePing)), Json(1));
+  EXPECT_EQ(shell_->run("game", std::string(kPongsForOnePing)), Json(0));
 
   for (std::string window : {"battle", "private"}) {
     SCOPED_TRACE(window);
     const Json speech = shell_->call(window, "tts_available");
-    EXPECT_EQ(speech["ok"], true) << speech;
-    EXPECT_TRUE(speech["value"].is_boolean()) << speech;
+    EXPECT_EQ(speech, ok(true));
     EXPECT_EQ(shell_->call(window, "orvel_app_ready"),
               failed("ready: not the application's own page"));
     EXPECT_EQ(shell_->call(window, "orvel_gate_open"),
