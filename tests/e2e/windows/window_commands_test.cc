@@ -232,11 +232,16 @@ class Shell {
     return report->body["result"];
   }
 
-  // Closing a window ends its page before an answer could reach it: the
-  // step is sent, and the test looks for what it did.
-  void close(const std::string& window) {
-    const Json step = {{"id", next_step_++}, {"js", "call('orvel_window_ctl', {op: 'close'});"}};
+  // A step that ends the window's page before an answer could reach it
+  // (closing the window, leaving the page) is only sent; the test looks for
+  // what it did.
+  void send(const std::string& window, const std::string& js) {
+    const Json step = {{"id", next_step_++}, {"js", js}};
     server_.script_once("/e2e-step/" + window, {.body = step.dump()});
+  }
+
+  void close(const std::string& window) {
+    send(window, "call('orvel_window_ctl', {op: 'close'});");
   }
 
   Json call(const std::string& window, std::string_view command,
@@ -567,6 +572,18 @@ TEST_F(WindowCommands, LabelsDecideWhatAFurtherWindowsPagesMayCall) {
               failed("gate: not the application's own page"));
     EXPECT_EQ(shell_->call(window, "orvel_signin_state"), failed("no"));
   }
+}
+
+// Its panel global holds the built-in panel address, and that is where the
+// launcher guard sends it back, not to the address it was opened with.
+TEST_F(WindowCommands, AFurtherWindowOnTheLauncherGoesBackToThePanelAddress) {
+  ASSERT_TRUE(open_driver("g", {{"label", "private-g"}, {"title", "G"}}));
+  shell_->send("g", "location.href = '/';");
+  auto back = server_->wait_for_report("panel-page", kReady);
+  ASSERT_TRUE(back) << "the window never came back to the panel address";
+  EXPECT_EQ(back->body["href"], kPanelAddress);
+  EXPECT_EQ(back->body["referrer"], kPanel + "/");
+  EXPECT_EQ(server_->requests_to("/").size(), 1U);
 }
 
 TEST_F(WindowCommands, TheShellOutlivesItsMainWindowUntilTheLastWindowCloses) {
