@@ -75,6 +75,9 @@ InvokeMessage read_message(WebKitUserMessage* message) {
   m.origin = {texts[1], sizes[1]};
   m.command = {texts[2], sizes[2]};
   m.args_json = {texts[3], sizes[3]};
+  GVariant* document = g_variant_get_child_value(params, 4);
+  m.document = g_variant_get_uint64(document);
+  g_variant_unref(document);
   return m;
 }
 
@@ -120,6 +123,7 @@ gboolean on_user_message_received(WebKitWebView*, WebKitUserMessage* message,
         .args = call.args,
         .window_label = label,
         .origin = call.origin,
+        .document = call.document,
         .responder = responder,
     });
     return TRUE;

@@ -319,6 +319,43 @@ TEST(CommandChannel, AnEventAFrameListensToIsNotRunInAPageOfAnotherOrigin) {
   EXPECT_EQ(report->body["heard"], Json(nullptr)) << report->body;
 }
 
+TEST(CommandChannel, ADocumentIsHandedOnlyTheEventsItListenedTo) {
+  struct Case {
+    std::string_view what;
+    std::string next_origin;
+  };
+  const Case kCases[] = {
+      {"the same origin", kPanel},
+      {"another granted host", "https://" + std::string(build_settings::kBremastoliHost)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    auto server = start_server();
+    ASSERT_TRUE(server);
+    auto probe = start_probe({CHANNEL_PROBE, kPanel + "/channel/leave.html?next=" + c.next_origin +
+                                                 "/channel/arrive.html"});
+    ASSERT_TRUE(probe);
+    auto left = server->wait_for_report("leave", kReport);
+    ASSERT_TRUE(left) << probe->out();
+    const Json& before = left->body["results"];
+    // The frame of the page's origin may listen, and the page hears what it
+    // listened to; neither is handed the frame's event.
+    EXPECT_EQ(before["frameListened"], value(1)) << before;
+    EXPECT_EQ(before["frameOnly"], value(nullptr)) << before;
+    EXPECT_EQ(before["heard"], "here") << before;
+    EXPECT_EQ(before["delivered"], Json::array({"e2e/left-behind"})) << before;
+    EXPECT_EQ(before["frameDelivered"], Json::array()) << before;
+
+    auto arrived = server->wait_for_report("arrive", kReport);
+    ASSERT_TRUE(arrived) << probe->out();
+    EXPECT_EQ(arrived->body["origin"], c.next_origin);
+    const Json& after = arrived->body["results"];
+    EXPECT_EQ(after["leftBehind"], value(nullptr)) << after;
+    EXPECT_EQ(after["heard"], "new") << after;
+    EXPECT_EQ(after["delivered"], Json::array({"e2e/arrived"})) << after;
+  }
+}
+
 TEST(CommandChannel, FramesMadeFromStringsAreJudgedByTheOriginTheyInherit) {
   auto server = start_server();
   ASSERT_TRUE(server);
