@@ -403,6 +403,37 @@ TEST_F(WindowCommands, FrontTakesTheFocusBackFromAnotherProgramAndCloseEndsTheSh
   EXPECT_EQ(status->code, 0);
 }
 
+TEST_F(WindowCommands, FrontBringsBackAMinimisedWindow) {
+  auto game = open_driver("m", {{"label", "private-m"}, {"title", "Minimised"}});
+  ASSERT_TRUE(game);
+  (void)run({"xdotool", "windowminimize", "--sync", game->id});
+  ASSERT_TRUE(wait_until([&] { return has_state(*game, "_NET_WM_STATE_HIDDEN"); }, kSettle))
+      << wm_state(*game);
+
+  EXPECT_EQ(shell_->call("m", "orvel_window_ctl", {{"op", "front"}}), ok());
+  EXPECT_TRUE(wait_until(
+      [&] { return !has_state(*game, "_NET_WM_STATE_HIDDEN") && is_active(*game); }, kSettle))
+      << wm_state(*game);
+}
+
+// Without a frame the page's area is the whole window.
+TEST_F(WindowCommands, AFramelessWindowIsCentredAtItsNewSize) {
+  auto game = open_driver("f", {{"label", "private-f"}, {"title", "Frameless"}});
+  ASSERT_TRUE(game);
+  EXPECT_EQ(shell_->call("f", "orvel_window_ctl", {{"op", "frameless"}}), ok());
+  EXPECT_EQ(
+      shell_->call("f", "orvel_window_ctl", {{"op", "size"}, {"width", 700}, {"height", 500}}),
+      ok());
+  const Rect area = work_area();
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const Rect inner = inner_rect(*game);
+        return inner.width == 700 && inner.height == 500 && centred(inner, area);
+      },
+      kSettle))
+      << describe(inner_rect(*game)) << " work area " << describe(area);
+}
+
 TEST_F(WindowCommands, AFurtherWindowHasItsLabelTitleSizeAndTheMainPagesCookie) {
   EXPECT_EQ(shell_->run("main", "document.cookie = 'e2e-from-main=1; Secure; path=/'; return 1;"),
             Json(1));
