@@ -1,6 +1,6 @@
 #include "framework/events.h"
 
-#include <limits>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,12 +14,6 @@
 namespace framework {
 namespace {
 
-bool listens(const PlatformWebview& p, std::string_view name) {
-  auto it = p.page_event_listeners.lower_bound(std::pair<std::string, std::int64_t>(
-      std::string(name), std::numeric_limits<std::int64_t>::min()));
-  return it != p.page_event_listeners.end() && it->first == name;
-}
-
 // What one event carries: the text pages receive, and the value native
 // listeners receive.
 struct Payload {
@@ -31,22 +25,36 @@ struct Payload {
 void deliver(std::string name, const Payload& payload, const std::string& only) {
   App* app = running_app();
   if (app == nullptr) return;
-  // One parameter value for every view; each message takes a reference.
-  GVariant* params = nullptr;
+  // The name and payload go once for every view; each message takes a
+  // reference.
+  GVariant* name_value = nullptr;
+  GVariant* payload_value = nullptr;
   for (const auto& w : app->windows) {
     if (!only.empty() && w->label != only) continue;
-    if (!listens(w->platform, name)) continue;
-    if (params == nullptr) {
-      params =
-          g_variant_ref_sink(g_variant_new(wire::kEventType, name.c_str(), payload.text.c_str()));
+    const std::vector<std::uint64_t> documents =
+        page_listeners_documents(w->platform.page_listeners, name);
+    if (documents.empty()) continue;
+    if (name_value == nullptr) {
+      name_value = g_variant_ref_sink(g_variant_new_string(name.c_str()));
+      payload_value = g_variant_ref_sink(g_variant_new_string(payload.text.c_str()));
     }
-    // The web process gives it to its main frame only: sub-frames never see
-    // an event's data.
-    webkit_web_view_send_message_to_page(w->platform.view,
-                                         webkit_user_message_new(wire::kEventMessage, params),
-                                         nullptr, nullptr, nullptr);
+    GVariant* children[] = {
+        g_variant_new_fixed_array(G_VARIANT_TYPE_UINT64, documents.data(), documents.size(),
+                                  sizeof(std::uint64_t)),
+        name_value,
+        payload_value,
+    };
+    // The web process gives it to its main frame only, and only while that
+    // shows a document that listens: sub-frames never see an event's data.
+    webkit_web_view_send_message_to_page(
+        w->platform.view,
+        webkit_user_message_new(wire::kEventMessage, g_variant_new_tuple(children, 3)), nullptr,
+        nullptr, nullptr);
   }
-  if (params != nullptr) g_variant_unref(params);
+  if (name_value != nullptr) {
+    g_variant_unref(name_value);
+    g_variant_unref(payload_value);
+  }
   // A handler may add or remove listeners; call a copy.
   std::vector<EventHandler> handlers;
   for (const auto& [id, entry] : app->event_listeners) {

@@ -76,17 +76,16 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, PlatformWebview
     return;
   }
   if (event == WEBKIT_LOAD_COMMITTED) {
+    const char* uri = webkit_web_view_get_uri(view);
+    page_listeners_commit(p->page_listeners, uri != nullptr ? uri : "");
     // A load to a port the engine refuses (a well-known port of another
     // protocol) ends in an empty page without any load-failed.
-    const char* uri = webkit_web_view_get_uri(view);
     if (!p->failure_status && uri != nullptr && std::string_view(uri) == "about:blank" &&
         p->started_uri != "about:blank") {
       p->failure_status = kWebErrorCannotConnect;
     }
     return;
   }
-  // A new document has none of the old one's event listeners.
-  if (event == WEBKIT_LOAD_COMMITTED) p->page_event_listeners.clear();
   if (event != WEBKIT_LOAD_FINISHED) return;
   if (std::exchange(p->loading_engine_error_page, false)) return;
   // FINISHED follows a failure too: report the navigation once, with the

@@ -4,15 +4,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "framework/gobject_ptr.h"
+#include "framework/page_listeners.h"
 #include "framework/webview2.h"
 #include "framework/webview_window.h"
 
@@ -42,10 +40,9 @@ struct PlatformWebview {
   bool loading_engine_error_page = false;
   // The address the navigation under way started with.
   std::string started_uri;
-  // The events that the main frame's document (or one of its frames) has
-  // been admitted to listen to, with the page's listener ids: only such
-  // pages are sent an event's payload.
-  std::set<std::pair<std::string, std::int64_t>, std::less<>> page_event_listeners;
+  // The main frame's committed document and the listeners that its frames'
+  // documents were admitted: only those documents are sent an event.
+  PageListeners page_listeners;
 };
 
 // A centring that waits for the window manager: until the window has left

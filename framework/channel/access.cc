@@ -26,8 +26,7 @@ bool address_has_origin(std::string_view address, std::string_view origin) {
 
 IpcRoute ipc_handle_message(std::string_view key, std::string_view origin,
                             std::string_view window_label, std::string_view webview_label,
-                            const AccessCheck& check,
-                            const std::function<bool(std::string_view)>& has_plugin) {
+                            const AccessCheck& check, HasPlugin has_plugin) {
   const CallingPage page{
       .is_local = is_local_page_origin(origin),
       .origin = origin,
@@ -43,7 +42,8 @@ IpcRoute ipc_handle_message(std::string_view key, std::string_view origin,
   const auto bar = rest.find('|');
   const std::string_view plugin = rest.substr(0, bar);
   const std::string_view command = bar == std::string_view::npos ? "" : rest.substr(bar + 1);
-  if (!has_plugin || !has_plugin(plugin)) return RouteRefused{plugin_not_found_text(plugin)};
+  if (has_plugin == nullptr || !has_plugin(plugin))
+    return RouteRefused{plugin_not_found_text(plugin)};
   return RouteToPlugin{plugin, command};
 }
 

@@ -3,7 +3,6 @@
 // local or remote page, the grants, then where the call goes.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,9 +35,12 @@ using IpcRoute = std::variant<RouteRefused, RouteToPlugin, RouteToHandler>;
 // `key` is the exact text the page called, `origin` the calling frame's.
 // There is no channel-data fetch command to exempt: this framework has no
 // channels, so every call is checked.
+// `has_plugin` is a plain function: the check runs for every call, and a
+// function object would be made for each.
+using HasPlugin = bool (*)(std::string_view plugin);
 [[nodiscard]] IpcRoute ipc_handle_message(std::string_view key, std::string_view origin,
                                           std::string_view window_label,
                                           std::string_view webview_label, const AccessCheck& check,
-                                          const std::function<bool(std::string_view)>& has_plugin);
+                                          HasPlugin has_plugin);
 
 }  // namespace framework

@@ -51,6 +51,11 @@ WebviewWindow* window_of(App& app, const PlatformWebview* platform) {
   return nullptr;
 }
 
+bool has_plugin(std::string_view plugin) {
+  const App* app = running_app();
+  return app != nullptr && app_has_plugin(*app, plugin);
+}
+
 InvokeMessage read_message(WebKitUserMessage* message) {
   InvokeMessage m{.name = webkit_user_message_get_name(message)};
   GVariant* params = webkit_user_message_get_parameters(message);
@@ -70,6 +75,9 @@ InvokeMessage read_message(WebKitUserMessage* message) {
   m.origin = {texts[1], sizes[1]};
   m.command = {texts[2], sizes[2]};
   m.args_json = {texts[3], sizes[3]};
+  GVariant* document = g_variant_get_child_value(params, 4);
+  m.document = g_variant_get_uint64(document);
+  g_variant_unref(document);
   return m;
 }
 
@@ -100,9 +108,8 @@ gboolean on_user_message_received(WebKitWebView*, WebKitUserMessage* message,
   // Each window's only webview carries the window's label.
   WebviewWindow* window = window_of(*app, platform);
   const std::string label = window != nullptr ? window->label : std::string();
-  IpcRoute route =
-      ipc_handle_message(call.name, call.origin, label, label, app->options.access_check,
-                         [app](std::string_view plugin) { return app_has_plugin(*app, plugin); });
+  IpcRoute route = ipc_handle_message(call.name, call.origin, label, label,
+                                      app->options.access_check, has_plugin);
   if (auto* refused = std::get_if<RouteRefused>(&route)) {
     send_reply(message, std::unexpected(std::move(refused->text)));
     return TRUE;
@@ -116,6 +123,7 @@ gboolean on_user_message_received(WebKitWebView*, WebKitUserMessage* message,
         .args = call.args,
         .window_label = label,
         .origin = call.origin,
+        .document = call.document,
         .responder = responder,
     });
     return TRUE;

@@ -29,7 +29,7 @@ InvokeDecision decide_invoke_message(const InvokeMessage& message, std::string_v
   }
   auto args = parse_call_args(message.args_json);
   if (!args) return InvokeRefusal{std::move(args.error())};
-  return InvokeCall{message.origin, message.command, std::move(*args)};
+  return InvokeCall{message.origin, message.command, std::move(*args), message.document};
 }
 
 }  // namespace framework

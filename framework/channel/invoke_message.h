@@ -3,6 +3,7 @@
 // before any access check or command runs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -19,6 +20,7 @@ struct InvokeMessage {
   std::string_view origin{};
   std::string_view command{};
   std::string_view args_json{};
+  std::uint64_t document = 0;
 };
 
 // Nothing runs and no answer comes: a message without this run's key, or
@@ -35,6 +37,8 @@ struct InvokeCall {
   std::string_view origin;
   std::string_view name;
   platform::Json args;
+  // The calling document, as its web process numbers it.
+  std::uint64_t document = 0;
 };
 using InvokeDecision = std::variant<InvokeDrop, InvokeRefusal, InvokeCall>;
 

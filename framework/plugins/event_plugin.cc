@@ -19,7 +19,7 @@ std::optional<std::int64_t> id_arg(const platform::Json& args, std::string_view 
 }  // namespace
 
 PluginResult event_plugin(App& app, std::string_view command, const platform::Json& args,
-                          std::string_view label, std::string_view origin) {
+                          std::string_view label, std::string_view origin, std::uint64_t document) {
   const std::string* event = platform::json_string(args, "event");
   if (event == nullptr) return fail("invalid args `event`: expected a string");
   if (!is_valid_event_name(*event)) return fail(invalid_event_name_text(*event));
@@ -31,17 +31,12 @@ PluginResult event_plugin(App& app, std::string_view command, const platform::Js
     WebviewWindow* w = app_get_webview_window(app, label);
     if (w == nullptr) return fail("webview not found");
     if (command == "listen") {
-      // Events run in the window's main frame, whatever frame listened: a
-      // frame of another origin than the main page's would have them heard
-      // by a page the grants never admitted.
-      const char* main_address = webkit_web_view_get_uri(w->platform.view);
-      if (main_address == nullptr || !address_has_origin(main_address, origin)) {
-        return fail("listen: only the window's main page hears events");
-      }
-      w->platform.page_event_listeners.emplace(*event, *id);
+      auto listening =
+          page_listeners_listen(w->platform.page_listeners, origin, document, *event, *id);
+      if (!listening) return fail(listening.error());
       return InvokeResult(*id);
     }
-    w->platform.page_event_listeners.erase({*event, *id});
+    page_listeners_unlisten(w->platform.page_listeners, document, *event, *id);
     return InvokeResult(nullptr);
   }
   if (command == "emit") {

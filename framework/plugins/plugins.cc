@@ -18,7 +18,8 @@ PluginResult route(PluginCall& call) {
   if (p == "webview") return webview_plugin(call.app, call.command, call.args, call.window_label);
   if (p == "app") return app_plugin(call.app, call.command, call.args);
   if (p == "event")
-    return event_plugin(call.app, call.command, call.args, call.window_label, call.origin);
+    return event_plugin(call.app, call.command, call.args, call.window_label, call.origin,
+                        call.document);
   if (p == "path") return path_plugin(call.app, call.command, call.args);
   if (p == "resources" && call.command == "close") {
     // Pages are handed no native resources, so no id names one.

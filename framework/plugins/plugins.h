@@ -2,6 +2,7 @@
 // access check has admitted the call. For the framework's own files only.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "framework/invoke.h"
@@ -18,6 +19,8 @@ struct PluginCall {
   std::string_view window_label;
   // The calling frame's own origin.
   std::string_view origin;
+  // The calling document, as its web process numbers it.
+  std::uint64_t document = 0;
   InvokeResponder responder;
 };
 
@@ -33,9 +36,10 @@ using PluginResult = std::optional<InvokeResult>;
                                           const platform::Json& args, std::string_view label);
 [[nodiscard]] PluginResult app_plugin(App& app, std::string_view command,
                                       const platform::Json& args);
+// The caller's origin and document: a document listens for itself.
 [[nodiscard]] PluginResult event_plugin(App& app, std::string_view command,
                                         const platform::Json& args, std::string_view label,
-                                        std::string_view origin);
+                                        std::string_view origin, std::uint64_t document);
 [[nodiscard]] PluginResult path_plugin(App& app, std::string_view command,
                                        const platform::Json& args);
 

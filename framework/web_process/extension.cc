@@ -3,6 +3,8 @@
 // window, and events come back the same way.
 #include <webkit2/webkit-web-extension.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -79,6 +81,15 @@ std::string read_origin(WebKitFrame* frame) {
   return text ? std::string(text.get()) : std::string();
 }
 
+// Counted from a random start: a window's next page may run in another web
+// process, whose documents must not carry the numbers of this one's. Zero
+// is no document.
+std::uint64_t next_document() {
+  static std::uint64_t next = (std::uint64_t{g_random_int()} << 32) | g_random_int();
+  if (++next == 0) ++next;
+  return next;
+}
+
 bool same_object(JSCWeakValue* weak, JSCValue* value) {
   if (weak == nullptr) return false;
   GObjectPtr<JSCValue> held(jsc_weak_value_get_value(weak));
@@ -141,6 +152,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     ++state->generation;
     state->global.reset(jsc_weak_value_new(global.get()));
     state->deliver.reset();
+    state->document = next_document();
   }
   if (webkit_frame_is_main_frame(frame)) page_state(page).main_frame = state;
   const Binding binding{
@@ -158,9 +170,17 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   }
   auto frame = page_state(page).main_frame.lock();
   if (!frame || !frame->deliver) return TRUE;
+  GVariant* documents = nullptr;
   const char* name = nullptr;
   const char* payload_json = nullptr;
-  g_variant_get(params, "(&s&s)", &name, &payload_json);
+  g_variant_get(params, "(@at&s&s)", &documents, &name, &payload_json);
+  gsize count = 0;
+  const auto* listening =
+      static_cast<const guint64*>(g_variant_get_fixed_array(documents, &count, sizeof(guint64)));
+  const bool listens =
+      std::find(listening, listening + count, frame->document) != listening + count;
+  g_variant_unref(documents);
+  if (!listens) return TRUE;
   JSCContext* context = jsc_value_get_context(frame->deliver.get());
   GObjectPtr<JSCValue> payload(jsc_value_new_from_json(context, payload_json));
   if (!payload || jsc_context_get_exception(context) != nullptr) {

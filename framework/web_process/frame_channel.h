@@ -37,6 +37,8 @@ struct FrameState {
   std::string origin;
   // The current document's event function (set by the page-side script).
   GObjectPtr<JSCValue> deliver;
+  // The current document, as its calls name it and its events are sent to.
+  std::uint64_t document = 0;
 };
 
 // What one native function of the page-side interface is bound to: a frame

@@ -143,9 +143,10 @@ JSCValue* on_invoke(GPtrArray* args, gpointer user_data) noexcept {
       g_variant_new_string(frame->origin.c_str()),
       g_variant_new_take_string(name.release()),
       g_variant_new_take_string(json.release()),
+      g_variant_new_uint64(frame->document),
   };
   WebKitUserMessage* message =
-      webkit_user_message_new(wire::kInvokeMessage, g_variant_new_tuple(children, 4));
+      webkit_user_message_new(wire::kInvokeMessage, g_variant_new_tuple(children, 5));
   webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, pending.release());
   return promise;
 }

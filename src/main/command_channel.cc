@@ -165,20 +165,32 @@ framework::AccessCheck make_access_check(std::shared_ptr<const manifest::AppCont
   };
 }
 
+Reply make_channel_reply(framework::InvokeResponder responder, std::string command,
+                         std::shared_ptr<const bool> declined) {
+  return Reply([responder = std::move(responder), command = std::move(command),
+                declined = std::move(declined)](CommandResult result) noexcept {
+    if (*declined) return;
+    // The name only: the arguments may hold what the page keeps to itself.
+    // Only the dispatcher's own names get here, so the line is ours.
+    if (!result && result.error() == kUnansweredReplyText) {
+      std::fprintf(stderr, "command channel: %s ended without an answer\n", command.c_str());
+    }
+    responder.respond(std::move(result));
+  });
+}
+
 bool handle_invocation(framework::Invocation&& call) {
   // A name the dispatcher does not know leaves the call with the framework,
   // which answers it; the Reply must then not answer on its own.
   auto declined = std::make_shared<bool>(false);
-  framework::InvokeResponder responder = call.responder;
+  Reply reply = make_channel_reply(call.responder, call.name, declined);
   CommandCall command{
       .name = std::move(call.name),
       .args = std::move(call.args),
       .origin = std::move(call.origin),
       .window = std::make_shared<ChannelWindow>(std::move(call.window_label)),
       .app = std::make_shared<ChannelApp>(call.app),
-      .reply = Reply([responder, declined](CommandResult result) noexcept {
-        if (!*declined) responder.respond(std::move(result));
-      }),
+      .reply = std::move(reply),
       .spawn = [](Task task) { (void)framework::async_spawn(std::move(task)); },
   };
   if (dispatch_app_command(std::move(command))) return true;

@@ -8,6 +8,7 @@
 #include "desktop-shell/shared-signin/src/record.h"
 #include "desktop-shell/shared-signin/src/url/session_url.h"
 #include "desktop-shell/shared-signin/src/vault.h"
+#include "platform/url/url.h"
 #include "src/signin/last_seen.h"
 #include "src/signin/signin_log.h"
 #include "src/signin/switch.h"
@@ -28,6 +29,14 @@ std::string_view own_signin_reason_word(OwnSigninReason reason) {
       return "no-vault";
   }
   return "offline";
+}
+
+std::string handoff_next_path(std::string_view start_address) {
+  // The start address is the argument as typed; the main window opens its
+  // parsed form.
+  auto parsed = platform::url_parse(start_address);
+  if (!parsed) return shared_signin::sanitize_next_path(start_address);
+  return shared_signin::sanitize_next_path(parsed->href());
 }
 
 std::expected<std::string, OwnSigninReason> shared_session_handoff(
@@ -59,7 +68,7 @@ std::expected<std::string, OwnSigninReason> shared_session_handoff(
     (void)shared_signin::vault_delete(store.vault);
     return std::unexpected(OwnSigninReason::Refused);
   }
-  return shared_signin::session_url(*ticket, shared_signin::sanitize_next_path(start_address));
+  return shared_signin::session_url(*ticket, handoff_next_path(start_address));
 }
 
 std::string start_shared_signin(const std::string& start_address) {

@@ -19,6 +19,12 @@ enum class OwnSigninReason : uint8_t { NoRecord, Refused, Offline, Busy, NoVault
 // "no-record", "refused", "offline", "busy", "no-vault".
 [[nodiscard]] std::string_view own_signin_reason_word(OwnSigninReason reason);
 
+// The next path of the hand-off address: the path onward of the page that
+// `start_address` opens, read as the URL parser reads it (a backslash is a
+// slash there, and "." segments are gone), so that the hand-off lands on that
+// same page and never on a text that a browser would take for another host.
+[[nodiscard]] std::string handoff_next_path(std::string_view start_address);
+
 // Under the device lock: refreshes the stored record, stores the rotated one
 // and makes the hand-off address for a fresh ticket. Only a 401 or 403 of the
 // server deletes the record.

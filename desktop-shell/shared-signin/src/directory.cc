@@ -22,13 +22,16 @@ std::optional<std::string> non_empty(std::optional<std::string> value) {
   return value;
 }
 
-// "a/b/" names the folder "a/b", but its parent_path() is "a/b" itself, so
-// create_directories would make the last folder with the default mode and
-// the private mkdir after it would find it there already.
-std::filesystem::path without_trailing_slashes(const std::filesystem::path& path) {
+// "a/b/" and "a/b/." name the folder "a/b", but their parent_path() is
+// "a/b" itself, so create_directories would make the last folder with the
+// default mode and the private mkdir after it would find it there already.
+std::filesystem::path without_trailing_separators(const std::filesystem::path& path) {
   std::string text = path.native();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
+  for (;;) {
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    if (text.size() < 3 || !text.ends_with("/.")) return text;
+    text.pop_back();
+  }
 }
 
 std::string errno_text(std::string_view what, int error) {
@@ -78,7 +81,7 @@ UniqueFd::UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)
 
 std::expected<UniqueFd, std::string> open_signin_dir(const SigninDir& dir, bool create) {
   if (dir.path.empty()) return std::unexpected("sign-in directory: empty path");
-  const std::filesystem::path path = without_trailing_slashes(dir.path);
+  const std::filesystem::path path = without_trailing_separators(dir.path);
   if (create) {
     std::error_code error;
     std::filesystem::path parent = path.parent_path();

@@ -89,7 +89,7 @@ class AppHandle {
 
 // What a destroyed, unanswered Reply sends, so that a page never waits for an
 // answer that cannot come. Seeing it is a bug in the command that dropped
-// the call; the channel logs it.
+// the call; the channel logs the command's name.
 inline constexpr std::string_view kUnansweredReplyText = "command ended without an answer";
 
 // Answers one page call exactly once. Move-only: whoever holds it owes the

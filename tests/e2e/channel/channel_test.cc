@@ -146,32 +146,46 @@ TEST(CommandChannel, ASubFrameIsJudgedByItsOwnOrigin) {
   ASSERT_TRUE(server);
   auto shell = start_shell(kPanel + "/channel/frames.html");
   ASSERT_TRUE(shell);
-
-  auto bremastoli = server->wait_for_report("frame-bremastoli", kReport);
-  ASSERT_TRUE(bremastoli) << shell->out();
   // Admitted by the grants; the readiness command itself wants the panel's
   // own page.
-  EXPECT_EQ(result(*bremastoli, "ready"),
-            (Json{{"ok", false}, {"error", "ready: not the application's own page"}}));
-  EXPECT_TRUE(result(*bremastoli, "version")["ok"].get<bool>());
-
-  auto evil = server->wait_for_report("frame-evil", kReport);
-  ASSERT_TRUE(evil);
-  EXPECT_EQ(result(*evil, "ready"),
-            (Json{{"ok", false}, {"error", "Command orvel_app_ready not allowed by ACL"}}));
-  EXPECT_EQ(
-      result(*evil, "version"),
-      (Json{{"ok", false}, {"error", "Command plugin:app|toolkit_version not allowed by ACL"}}));
-
-  // A sandboxed frame sends the origin "null": dropped, no answer to read.
-  auto sandboxed = server->wait_for_report("frame-sandboxed", kReport);
-  ASSERT_TRUE(sandboxed);
-  EXPECT_EQ(platform::json_write(sandboxed->body["origin"]), "\"null\"");
-  for (std::string_view command : {"ready", "version"}) {
-    SCOPED_TRACE(command);
-    const Json& r = result(*sandboxed, command);
-    EXPECT_FALSE(r["ok"].get<bool>());
-    EXPECT_TRUE(r["error"].get<std::string>().starts_with("command channel failed")) << r;
+  const Json not_own = {{"ok", false}, {"error", "ready: not the application's own page"}};
+  const Json refused = {{"ok", false}, {"error", "Command orvel_app_ready not allowed by ACL"}};
+  const Json version_refused = {{"ok", false},
+                                {"error", "Command plugin:app|toolkit_version not allowed by ACL"}};
+  // A sandboxed frame's origin is "null": dropped, no answer to read.
+  const Json dropped = {{"ok", false},
+                        {"error", "command channel failed: the call was not answered"}};
+  const std::string bremastoli = "https://bremastoli.orvel.example";
+  const std::string evil = "https://evil.example";
+  struct Case {
+    std::string name;
+    std::string origin;
+    // What the frame's origin getters say once it has overridden them.
+    std::string claimed;
+    const Json* ready;
+    // Null: admitted, with the toolkit's version.
+    const Json* version;
+  };
+  const Case kCases[] = {
+      {"bremastoli", bremastoli, bremastoli, &not_own, nullptr},
+      {"evil", evil, evil, &refused, &version_refused},
+      {"sandboxed", "null", "null", &dropped, &dropped},
+      {"bremastoli-lying", bremastoli, evil, &not_own, nullptr},
+      {"evil-lying", evil, kPanel, &refused, &version_refused},
+      {"sandboxed-lying", "null", kPanel, &dropped, &dropped},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto report = server->wait_for_report("frame-" + c.name, kReport);
+    ASSERT_TRUE(report) << shell->out();
+    EXPECT_EQ(report->body["origin"], c.origin);
+    EXPECT_EQ(report->body["claimed"], c.claimed);
+    EXPECT_EQ(result(*report, "ready"), *c.ready);
+    if (c.version != nullptr) {
+      EXPECT_EQ(result(*report, "version"), *c.version);
+    } else {
+      EXPECT_TRUE(result(*report, "version")["ok"].get<bool>()) << report->body;
+    }
   }
 }
 
@@ -305,6 +319,43 @@ TEST(CommandChannel, AnEventAFrameListensToIsNotRunInAPageOfAnotherOrigin) {
   EXPECT_EQ(report->body["heard"], Json(nullptr)) << report->body;
 }
 
+TEST(CommandChannel, ADocumentIsHandedOnlyTheEventsItListenedTo) {
+  struct Case {
+    std::string_view what;
+    std::string next_origin;
+  };
+  const Case kCases[] = {
+      {"the same origin", kPanel},
+      {"another granted host", "https://" + std::string(build_settings::kBremastoliHost)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    auto server = start_server();
+    ASSERT_TRUE(server);
+    auto probe = start_probe({CHANNEL_PROBE, kPanel + "/channel/leave.html?next=" + c.next_origin +
+                                                 "/channel/arrive.html"});
+    ASSERT_TRUE(probe);
+    auto left = server->wait_for_report("leave", kReport);
+    ASSERT_TRUE(left) << probe->out();
+    const Json& before = left->body["results"];
+    // The frame of the page's origin may listen, and the page hears what it
+    // listened to; neither is handed the frame's event.
+    EXPECT_EQ(before["frameListened"], value(1)) << before;
+    EXPECT_EQ(before["frameOnly"], value(nullptr)) << before;
+    EXPECT_EQ(before["heard"], "here") << before;
+    EXPECT_EQ(before["delivered"], Json::array({"e2e/left-behind"})) << before;
+    EXPECT_EQ(before["frameDelivered"], Json::array()) << before;
+
+    auto arrived = server->wait_for_report("arrive", kReport);
+    ASSERT_TRUE(arrived) << probe->out();
+    EXPECT_EQ(arrived->body["origin"], c.next_origin);
+    const Json& after = arrived->body["results"];
+    EXPECT_EQ(after["leftBehind"], value(nullptr)) << after;
+    EXPECT_EQ(after["heard"], "new") << after;
+    EXPECT_EQ(after["delivered"], Json::array({"e2e/arrived"})) << after;
+  }
+}
+
 TEST(CommandChannel, FramesMadeFromStringsAreJudgedByTheOriginTheyInherit) {
   auto server = start_server();
   ASSERT_TRUE(server);
@@ -314,7 +365,8 @@ TEST(CommandChannel, FramesMadeFromStringsAreJudgedByTheOriginTheyInherit) {
   ASSERT_TRUE(panel) << shell->out();
   auto evil = server->wait_for_report("strings-evil", kReport);
   ASSERT_TRUE(evil) << shell->out();
-  // srcdoc, a written about:blank and blob: take their creator's origin:
+  // srcdoc, a written about:blank, blob: and an about:blank left untouched
+  // (called through its own interface) take their creator's origin:
   // admitted where the creator is (it could call the command itself), refused
   // where it is not. A data: frame's origin is opaque: dropped, unanswered.
   const Json dropped = {{"ok", false},
@@ -330,16 +382,67 @@ TEST(CommandChannel, FramesMadeFromStringsAreJudgedByTheOriginTheyInherit) {
     const Json* want;
   };
   const Case kCases[] = {
-      {&*panel, "srcdoc", kPanel, &admitted},    {&*panel, "blank", kPanel, &admitted},
-      {&*panel, "blob", kPanel, &admitted},      {&*panel, "data", "null", &dropped},
-      {&*evil, "srcdoc", evil_origin, &refused}, {&*evil, "blank", evil_origin, &refused},
-      {&*evil, "blob", evil_origin, &refused},   {&*evil, "data", "null", &dropped},
+      {&*panel, "srcdoc", kPanel, &admitted},   {&*panel, "blank", kPanel, &admitted},
+      {&*panel, "blob", kPanel, &admitted},     {&*panel, "data", "null", &dropped},
+      {&*panel, "empty", kPanel, &admitted},    {&*evil, "srcdoc", evil_origin, &refused},
+      {&*evil, "blank", evil_origin, &refused}, {&*evil, "blob", evil_origin, &refused},
+      {&*evil, "data", "null", &dropped},       {&*evil, "empty", evil_origin, &refused},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.origin + " " + c.kind);
     const Json& frame = c.report->body["frames"][c.kind];
     EXPECT_EQ(frame["origin"], c.origin) << c.report->body;
     EXPECT_EQ(frame["result"], *c.want) << c.report->body;
+  }
+}
+
+TEST(CommandChannel, AnInvokeKeptFromAFramesEarlierPageSpeaksForNoOne) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto shell = start_shell(kPanel + "/channel/kept.html");
+  ASSERT_TRUE(shell);
+  auto report = server->wait_for_report("kept", kReport);
+  ASSERT_TRUE(report) << shell->out();
+  const Json admitted = {{"ok", true}, {"value", "io.orvel.desktop.lerimont"}};
+  const Json gone = {{"ok", false},
+                     {"error", "command channel: the page that made this call is gone"}};
+  const Json refused = {{"ok", false},
+                        {"error", "Command plugin:app|identifier not allowed by ACL"}};
+  struct Case {
+    const char* what;
+    const Json* want;
+  };
+  // The child first shows a panel page, then a page of another origin or
+  // another panel page; the panel page's invoke, kept by its parent, no
+  // longer speaks for the frame, whose new page is judged by its own origin.
+  const Case kCases[] = {
+      {"other-before", &admitted}, {"other-kept", &gone}, {"other-own", &refused},
+      {"same-before", &admitted},  {"same-kept", &gone},  {"same-own", &admitted},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(result(*report, c.what), *c.want) << report->body;
+  }
+}
+
+TEST(CommandChannel, TwoShellsRunningAtOnceEachAnswerTheirOwnPages) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto first = start_shell(kPanel + "/channel/frame.html?name=first");
+  ASSERT_TRUE(first);
+  auto first_report = server->wait_for_report("frame-first", kReport);
+  ASSERT_TRUE(first_report) << first->out();
+  // The second process runs its own web processes with its own extension
+  // and key, while the first still runs.
+  auto second = start_shell(kPanel + "/channel/frame.html?name=second");
+  ASSERT_TRUE(second);
+  auto second_report = server->wait_for_report("frame-second", kReport);
+  ASSERT_TRUE(second_report) << second->out();
+  EXPECT_TRUE(first->running());
+  for (const auto* report : {&*first_report, &*second_report}) {
+    SCOPED_TRACE(report->body["name"].get<std::string>());
+    EXPECT_EQ(result(*report, "ready"), value(nullptr)) << report->body;
+    EXPECT_TRUE(result(*report, "version")["ok"].get<bool>()) << report->body;
   }
 }
 
@@ -387,6 +490,47 @@ TEST(CommandChannel, APageThatHooksPrototypesAndIntrinsicsLearnsNothingAndItsCal
   // Object.prototype, and no text any hook was handed is the key.
   EXPECT_EQ(body["gettersHit"], Json::array()) << body;
   EXPECT_EQ(body["stolen"], 0) << body;
+}
+
+TEST(CommandChannel, AWebProcessEndedWithCallsPendingLeavesTheShellWorkingForTheNextPage) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto probe = start_probe({CHANNEL_PROBE, kPanel + "/channel/crash.html"});
+  ASSERT_TRUE(probe);
+  auto before = server->wait_for_report("crash-before", kReport);
+  ASSERT_TRUE(before) << probe->out();
+  EXPECT_EQ(before->body["identifier"], value("io.orvel.desktop.lerimont"));
+  EXPECT_TRUE(
+      probe->wait_for_output(e2e::Stream::Out, "ending the web process with 8 calls held", kReport))
+      << probe->out();
+  // Their answers go to a process that is gone.
+  EXPECT_TRUE(probe->wait_for_output(e2e::Stream::Out,
+                                     "answered 8 held calls after the web process ended", kReport))
+      << probe->out();
+  auto after = server->wait_for_report("crash-after", kReport);
+  ASSERT_TRUE(after) << probe->out();
+  const Json& results = after->body["results"];
+  EXPECT_EQ(results["identifier"], value("io.orvel.desktop.lerimont")) << results;
+  EXPECT_EQ(results["ready"], value(nullptr)) << results;
+  EXPECT_EQ(results["refused"],
+            (Json{{"ok", false}, {"error", "Command plugin:window|close not allowed by ACL"}}))
+      << results;
+  EXPECT_TRUE(results["heard"].contains("n")) << results;
+  EXPECT_TRUE(probe->running());
+}
+
+TEST(CommandChannel, NoURISchemeOfTheOldChannelIsRegistered) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  auto probe = start_probe({CHANNEL_PROBE, kPanel + "/channel/schemes.html"});
+  ASSERT_TRUE(probe);
+  auto report = server->wait_for_report("schemes", kReport);
+  ASSERT_TRUE(report) << probe->out();
+  // The local-page scheme shows what a registered scheme looks like.
+  const Json registered = {{"secure", true}, {"cors", true}};
+  const Json absent = {{"secure", false}, {"cors", false}};
+  EXPECT_EQ(report->body["schemes"]["lerimont"], registered) << report->body;
+  EXPECT_EQ(report->body["schemes"]["lerimont-ipc"], absent) << report->body;
 }
 
 TEST(CommandChannel, ArgumentsNestedPastTheBoundAreRefusedAndTheShellLives) {

@@ -3,6 +3,7 @@
 // navigations, with the test server recording every request.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ struct Row {
 
 std::vector<Row> decision_rows() {
   const std::string other_panel = kPanel + "/app/other";
+  std::string upper_host(build_settings::kPanelHost);
+  for (char& c : upper_host) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::vector<Row> rows = {
       {kStart, kPanel + "/", "", kStart},
       {kStart, kPanel + "/index.html", "", kStart},
@@ -84,6 +87,21 @@ std::vector<Row> decision_rows() {
       {kStart, other_panel, "", ""},
       {kStart, other_panel, "https://a.orvel.example/", ""},  // the launcher of another host
       {kStart, other_panel + "?next=/", kPanel + "/", ""},
+      // The URL Standard's forms: the default port, the host's case and user
+      // information are not the origin's; paths compare exactly, and an
+      // encoded slash is no segment boundary.
+      {kStart, kPanel + ":443/", "", kStart},
+      {kStart, "HTTPS://" + upper_host + "/index.html", "", kStart},
+      {kStart, "https://user:pw@" + std::string(build_settings::kPanelHost) + "/", "", kStart},
+      {kStart, kPanel + "/HOME", "", ""},
+      {kStart, kPanel + "/home/", "", ""},
+      {kStart, kPanel + "/app/LERIMONT", "", ""},
+      {kStart, kPanel + "/app/lerimont%2Fchart", "", ""},
+      {kStart, kPanel + "/app/lerimont%2Fchart", kPanel + "/", kStart},
+      {kPanel + "/app/lerimont/", kPanel + "/app/lerimont", "", ""},
+      {kStart, kPanel + "/?%61uth=1", "", ""},  // names are read decoded
+      {kStart, other_panel, kPanel + ":443/index.html", kStart},
+      {kStart, other_panel, "/", ""},  // a relative referrer does not parse
       // Not the guard's business.
       {kStart, "https://a." + std::string(build_settings::kMakerDomain) + "/", "", ""},
       {kStart, kPanel + ":8443/", "", ""},

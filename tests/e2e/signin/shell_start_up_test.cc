@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "platform/os/clock.h"
 #include "tests/e2e/signin/shell_fixture.h"
@@ -15,20 +17,41 @@ using namespace std::chrono_literals;
 using signin_test::json_reply;
 using signin_test::kStartAddress;
 
-class ShellStartUp : public signin_test::ShellFixture {};
+class ShellStartUp : public signin_test::ShellFixture {
+ protected:
+  // The server's side of a hand-off: the refresh rotates to `rotated` with
+  // the access token `access`, the ticket request gives `ticket`, and the
+  // hand-off address sends the browser on to the panel page.
+  void script_handoff(const std::string& access, const std::string& rotated,
+                      const std::string& ticket) {
+    server_->script(
+        "/api/auth/refresh",
+        json_reply(200, R"({"token":")" + access + R"(","refreshToken":")" + rotated + R"("})"));
+    server_->script("/api/sso/ticket", json_reply(200, R"({"ticket":")" + ticket + R"("})"));
+    e2e::ScriptedResponse to_next = json_reply(302, "");
+    to_next.headers = {{"Location", "/app/lerimont?standalone=1&sv=1.0.0.8"}};
+    server_->script("/api/sso/session", to_next);
+  }
+
+  // The query of the webview's first request, which must be the hand-off.
+  std::optional<std::string> first_page_query() {
+    auto requests = server_->requests();
+    auto first_get = std::ranges::find(requests, std::string("GET"), &e2e::RecordedRequest::method);
+    if (first_get == requests.end()) {
+      ADD_FAILURE() << "no page was requested";
+      return std::nullopt;
+    }
+    EXPECT_EQ(first_get->path, "/api/sso/session");
+    return first_get->query;
+  }
+};
 
 TEST_F(ShellStartUp, HandsTheSharedSessionToTheMainWindow) {
   const auto record = store_record();
   const std::string access = secret("at-");
   const std::string rotated = secret("rt-rotated-");
   const std::string ticket = secret("ticket-");
-  server_->script(
-      "/api/auth/refresh",
-      json_reply(200, R"({"token":")" + access + R"(","refreshToken":")" + rotated + R"("})"));
-  server_->script("/api/sso/ticket", json_reply(200, R"({"ticket":")" + ticket + R"("})"));
-  e2e::ScriptedResponse to_next = json_reply(302, "");
-  to_next.headers = {{"Location", "/app/lerimont?standalone=1&sv=1.0.0.8"}};
-  server_->script("/api/sso/session", to_next);
+  script_handoff(access, rotated, ticket);
 
   auto* shell = start_shell();
   ASSERT_TRUE(shell);
@@ -45,12 +68,7 @@ TEST_F(ShellStartUp, HandsTheSharedSessionToTheMainWindow) {
   EXPECT_EQ(tickets[0].header("Authorization"), "Bearer " + access);
   EXPECT_LT(refresh[0].at, tickets[0].at);
 
-  // The webview's first request is the hand-off.
-  auto requests = server_->requests();
-  auto first_get = std::ranges::find(requests, std::string("GET"), &e2e::RecordedRequest::method);
-  ASSERT_NE(first_get, requests.end());
-  EXPECT_EQ(first_get->path, "/api/sso/session");
-  EXPECT_EQ(first_get->query,
+  EXPECT_EQ(first_page_query(),
             "ticket=" + ticket + "&next=%2Fapp%2Flerimont%3Fstandalone%3D1%26sv%3D1.0.0.8");
 
   auto now_stored = stored_record();
@@ -60,6 +78,22 @@ TEST_F(ShellStartUp, HandsTheSharedSessionToTheMainWindow) {
   EXPECT_EQ(
       signin_lines(*shell),
       std::vector<std::string>{"[orvel-signin] start: shared session \u2192 ticket hand-off\n"});
+}
+
+// A start address typed with backslashes opens the panel page all the same
+// (in an https address they are slashes), and so must the hand-off: its next
+// path is that page's, not the text after the first "/" of the typed one.
+TEST_F(ShellStartUp, HandsOffToThePageTheTypedStartAddressOpens) {
+  (void)store_record();
+  const std::string ticket = secret("ticket-");
+  script_handoff(secret("at-"), secret("rt-rotated-"), ticket);
+
+  auto* shell = start_shell(
+      {"https://" + signin_test::kPanelHost + "\\app\\lerimont?standalone=1&sv=1.0.0.8"});
+  ASSERT_TRUE(shell);
+  ASSERT_TRUE(page_load(1));
+  EXPECT_EQ(first_page_query(),
+            "ticket=" + ticket + "&next=%2Fapp%2Flerimont%3Fstandalone%3D1%26sv%3D1.0.0.8");
 }
 
 // What the vault holds once the start-up step has given up.

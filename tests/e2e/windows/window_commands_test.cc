@@ -232,11 +232,16 @@ class Shell {
     return report->body["result"];
   }
 
-  // Closing a window ends its page before an answer could reach it: the
-  // step is sent, and the test looks for what it did.
-  void close(const std::string& window) {
-    const Json step = {{"id", next_step_++}, {"js", "call('orvel_window_ctl', {op: 'close'});"}};
+  // A step that ends the window's page before an answer could reach it
+  // (closing the window, leaving the page) is only sent; the test looks for
+  // what it did.
+  void send(const std::string& window, const std::string& js) {
+    const Json step = {{"id", next_step_++}, {"js", js}};
     server_.script_once("/e2e-step/" + window, {.body = step.dump()});
+  }
+
+  void close(const std::string& window) {
+    send(window, "call('orvel_window_ctl', {op: 'close'});");
   }
 
   Json call(const std::string& window, std::string_view command,
@@ -398,6 +403,37 @@ TEST_F(WindowCommands, FrontTakesTheFocusBackFromAnotherProgramAndCloseEndsTheSh
   EXPECT_EQ(status->code, 0);
 }
 
+TEST_F(WindowCommands, FrontBringsBackAMinimisedWindow) {
+  auto game = open_driver("m", {{"label", "private-m"}, {"title", "Minimised"}});
+  ASSERT_TRUE(game);
+  (void)run({"xdotool", "windowminimize", "--sync", game->id});
+  ASSERT_TRUE(wait_until([&] { return has_state(*game, "_NET_WM_STATE_HIDDEN"); }, kSettle))
+      << wm_state(*game);
+
+  EXPECT_EQ(shell_->call("m", "orvel_window_ctl", {{"op", "front"}}), ok());
+  EXPECT_TRUE(wait_until(
+      [&] { return !has_state(*game, "_NET_WM_STATE_HIDDEN") && is_active(*game); }, kSettle))
+      << wm_state(*game);
+}
+
+// Without a frame the page's area is the whole window.
+TEST_F(WindowCommands, AFramelessWindowIsCentredAtItsNewSize) {
+  auto game = open_driver("f", {{"label", "private-f"}, {"title", "Frameless"}});
+  ASSERT_TRUE(game);
+  EXPECT_EQ(shell_->call("f", "orvel_window_ctl", {{"op", "frameless"}}), ok());
+  EXPECT_EQ(
+      shell_->call("f", "orvel_window_ctl", {{"op", "size"}, {"width", 700}, {"height", 500}}),
+      ok());
+  const Rect area = work_area();
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const Rect inner = inner_rect(*game);
+        return inner.width == 700 && inner.height == 500 && centred(inner, area);
+      },
+      kSettle))
+      << describe(inner_rect(*game)) << " work area " << describe(area);
+}
+
 TEST_F(WindowCommands, AFurtherWindowHasItsLabelTitleSizeAndTheMainPagesCookie) {
   EXPECT_EQ(shell_->run("main", "document.cookie = 'e2e-from-main=1; Secure; path=/'; return 1;"),
             Json(1));
@@ -513,6 +549,33 @@ TEST_F(WindowCommands, AFailedLoadInAFurtherWindowShowsTheEnginesOwnPage) {
   EXPECT_NE(text.find("onnect"), std::string::npos) << text;  // "Could not connect", say
 }
 
+// Pings the page's bridge once and gives the number of pongs. No pong is an
+// answer too, so the wait is bounded by the page's own speech probe made
+// after the ping: its answer comes after the bridge's, and a pong posted on
+// that answer is handled before two more rounds of this window's messages.
+constexpr std::string_view kPongsForOnePing = R"(
+  let pongs = 0;
+  addEventListener("message", (e) => { if (e.data && e.data.type === "orvel.tts.pong") ++pongs; });
+  const settle = () => new Promise((resolve) => {
+    const marker = Math.random();
+    addEventListener("message", function handler(e) {
+      if (e.data && e.data.e2e_marker === marker) {
+        removeEventListener("message", handler);
+        resolve();
+      }
+    });
+    postMessage({ e2e_marker: marker }, "*");
+  });
+  // The channel's first call of the page is out of the way first.
+  await call("tts_available", {});
+  postMessage({ type: "orvel.tts.ping" }, "*");
+  await settle();
+  await call("tts_available", {});
+  await settle();
+  await settle();
+  return pongs;
+)";
+
 TEST_F(WindowCommands, LabelsDecideWhatAFurtherWindowsPagesMayCall) {
   ASSERT_TRUE(open_driver("game", Json::object()));
   ASSERT_TRUE(open_driver("battle", {{"label", "orvel-battle-x"}, {"title", "Battle"}}));
@@ -524,27 +587,34 @@ TEST_F(WindowCommands, LabelsDecideWhatAFurtherWindowsPagesMayCall) {
     EXPECT_EQ(shell_->call("game", command, {{"op", "close"}, {"url", kDriver}}),
               failed("Command " + std::string(command) + " not allowed by ACL"));
   }
-  // Its bridge asks for speech and is refused: no pong.
-  const Json pong = shell_->run("game", R"(
-    let heard = false;
-    addEventListener("message", (e) => { if (e.data && e.data.type === "orvel.tts.pong") heard = true; });
-    postMessage({ type: "orvel.tts.ping" }, "*");
-    await new Promise((r) => setTimeout(r, 1500));
-    return heard;
-  )");
-  EXPECT_EQ(pong, false);
+  // The bridge of a granted window answers a ping (speech is there: the fake
+  // "spd-say"); the bridge of "orvel-game" is refused its probe and stays
+  // silent.
+  EXPECT_EQ(shell_->run("battle", std::string(kPongsForOnePing)), Json(1));
+  EXPECT_EQ(shell_->run("game", std::string(kPongsForOnePing)), Json(0));
 
   for (std::string window : {"battle", "private"}) {
     SCOPED_TRACE(window);
     const Json speech = shell_->call(window, "tts_available");
-    EXPECT_EQ(speech["ok"], true) << speech;
-    EXPECT_TRUE(speech["value"].is_boolean()) << speech;
+    EXPECT_EQ(speech, ok(true));
     EXPECT_EQ(shell_->call(window, "orvel_app_ready"),
               failed("ready: not the application's own page"));
     EXPECT_EQ(shell_->call(window, "orvel_gate_open"),
               failed("gate: not the application's own page"));
     EXPECT_EQ(shell_->call(window, "orvel_signin_state"), failed("no"));
   }
+}
+
+// Its panel global holds the built-in panel address, and that is where the
+// launcher guard sends it back, not to the address it was opened with.
+TEST_F(WindowCommands, AFurtherWindowOnTheLauncherGoesBackToThePanelAddress) {
+  ASSERT_TRUE(open_driver("g", {{"label", "private-g"}, {"title", "G"}}));
+  shell_->send("g", "location.href = '/';");
+  auto back = server_->wait_for_report("panel-page", kReady);
+  ASSERT_TRUE(back) << "the window never came back to the panel address";
+  EXPECT_EQ(back->body["href"], kPanelAddress);
+  EXPECT_EQ(back->body["referrer"], kPanel + "/");
+  EXPECT_EQ(server_->requests_to("/").size(), 1U);
 }
 
 TEST_F(WindowCommands, TheShellOutlivesItsMainWindowUntilTheLastWindowCloses) {

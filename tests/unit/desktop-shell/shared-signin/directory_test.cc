@@ -53,7 +53,9 @@ TEST(SigninDirFrom, PicksTheFolderFromTheEnvironment) {
 // above it get the usual mode.
 TEST(OpenSigninDir, CreatesTheFolderPrivate) {
   const mode_t old_mask = umask(022);
-  for (const char* written : {"a/orvel-signin-x", "a/orvel-signin-x/", "a/orvel-signin-x//"}) {
+  for (const char* written :
+       {"a/orvel-signin-x", "a/orvel-signin-x/", "a/orvel-signin-x//", "a/orvel-signin-x/.",
+        "a/orvel-signin-x/./", "a/orvel-signin-x/.//."}) {
     for (bool named : {false, true}) {
       SCOPED_TRACE(std::string(written) + (named ? ", named by the user" : ""));
       ScopedTempDir temp;

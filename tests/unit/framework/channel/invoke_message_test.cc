@@ -83,16 +83,17 @@ TEST(DecideInvokeMessage, RefusesMalformedCallsWithAText) {
   }
 }
 
-TEST(DecideInvokeMessage, PassesAWellFormedCallWithItsNameAndArgumentsAsSent) {
-  auto decision =
-      decide_invoke_message(message(kKey, "https://a.b.orvel.example:8443",
-                                    R"({"text":"hi","rate":1.5})", "plugin:window|inner_size "),
-                            kKey);
+TEST(DecideInvokeMessage, PassesAWellFormedCallWithItsNameArgumentsAndDocumentAsSent) {
+  InvokeMessage sent = message(kKey, "https://a.b.orvel.example:8443",
+                               R"({"text":"hi","rate":1.5})", "plugin:window|inner_size ");
+  sent.document = 0xfedcba9876543210;
+  auto decision = decide_invoke_message(sent, kKey);
   auto* call = std::get_if<InvokeCall>(&decision);
   ASSERT_NE(call, nullptr);
   EXPECT_EQ(call->origin, "https://a.b.orvel.example:8443");
   EXPECT_EQ(call->name, "plugin:window|inner_size ");
   EXPECT_EQ(call->args, (platform::Json{{"text", "hi"}, {"rate", 1.5}}));
+  EXPECT_EQ(call->document, 0xfedcba9876543210);
 }
 
 TEST(KeysEqual, ComparesWholeTexts) {

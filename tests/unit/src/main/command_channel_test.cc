@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "assets/embedded_assets.h"
@@ -123,6 +125,36 @@ TEST_F(CommandChannelTest, KeepsJudgingRightAfterManyCallingOrigins) {
   EXPECT_EQ(route("orvel_app_ready", "https://panel.orvel.example", "main"), "handler");
   EXPECT_EQ(route("orvel_app_ready", "https://panel.orvel.example:8443", "main"),
             "Command orvel_app_ready not allowed by ACL");
+}
+
+TEST(ChannelReply, NamesTheCommandWhoseReplyWasDroppedAndOnlyThat) {
+  struct Case {
+    const char* what;
+    bool answer;
+    bool declined;
+    std::optional<framework::InvokeResult> sent;
+    std::string logged;
+  };
+  const Case kCases[] = {
+      {"dropped", false, false, std::unexpected(std::string(kUnansweredReplyText)),
+       "command channel: orvel_open_window ended without an answer\n"},
+      {"answered", true, false, framework::InvokeResult(nullptr), ""},
+      {"declined: the channel answers", false, true, std::nullopt, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    auto sent = std::make_shared<std::optional<framework::InvokeResult>>();
+    framework::InvokeResponder responder(
+        [sent](framework::InvokeResult r) noexcept { *sent = std::move(r); });
+    auto declined = std::make_shared<bool>(c.declined);
+    testing::internal::CaptureStderr();
+    {
+      Reply reply = make_channel_reply(responder, "orvel_open_window", declined);
+      if (c.answer) reply.respond(nullptr);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.logged);
+    EXPECT_EQ(*sent, c.sent);
+  }
 }
 
 }  // namespace
