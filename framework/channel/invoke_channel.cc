@@ -56,6 +56,24 @@ bool has_plugin(std::string_view plugin) {
   return app != nullptr && app_has_plugin(*app, plugin);
 }
 
+constexpr gsize kArgsChild = 3;
+
+// A string child's bytes as sent, without its terminating NUL; empty if it
+// has none. GLib would check the megabytes of an installer chunk for UTF-8
+// on the way out, and the JSON reader checks every byte of the arguments
+// again (valid UTF-8, no NUL), so they are taken as they are.
+void raw_string(GVariant* child, const char*& text, gsize& size) {
+  const auto* data = static_cast<const char*>(g_variant_get_data(child));
+  const gsize stored = g_variant_get_size(child);
+  if (data == nullptr || stored == 0 || data[stored - 1] != '\0') {
+    text = "";
+    size = 0;
+    return;
+  }
+  text = data;
+  size = stored - 1;
+}
+
 InvokeMessage read_message(WebKitUserMessage* message) {
   InvokeMessage m{.name = webkit_user_message_get_name(message)};
   GVariant* params = webkit_user_message_get_parameters(message);
@@ -67,7 +85,11 @@ InvokeMessage read_message(WebKitUserMessage* message) {
   for (gsize i = 0; i < 4; ++i) {
     // Borrowed: the message keeps its parameters alive while it is handled.
     GVariant* child = g_variant_get_child_value(params, i);
-    texts[i] = g_variant_get_string(child, &sizes[i]);
+    if (i == kArgsChild) {
+      raw_string(child, texts[i], sizes[i]);
+    } else {
+      texts[i] = g_variant_get_string(child, &sizes[i]);
+    }
     g_variant_unref(child);
   }
   m.well_formed = true;

@@ -69,6 +69,16 @@ TEST(DecideInvokeMessage, RefusesMalformedCallsWithAText) {
        "command channel: the arguments are not a JSON object"},
       {"trailing", message(kKey, kOrigin, "{} x"),
        "command channel: the arguments are not a JSON object"},
+      // The window side takes the arguments' bytes unchecked: these are
+      // what GLib's own check would have caught.
+      {"invalid UTF-8", message(kKey, kOrigin, "{\"a\":\"\xff\"}"),
+       "command channel: the arguments are not a JSON object"},
+      {"a surrogate in UTF-8", message(kKey, kOrigin, "{\"a\":\"\xed\xa0\x80\"}"),
+       "command channel: the arguments are not a JSON object"},
+      {"a NUL inside", message(kKey, kOrigin, std::string_view("{\"a\":\"\0\"}", 9)),
+       "command channel: the arguments are not a JSON object"},
+      {"a NUL after", message(kKey, kOrigin, std::string_view("{}\0", 3)),
+       "command channel: the arguments are not a JSON object"},
       {"too large", message(kKey, kOrigin, too_large),
        "command channel: the arguments are too large"},
       {"wrong message name", wrong_name, "command channel: malformed call"},
