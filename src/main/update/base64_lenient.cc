@@ -28,6 +28,24 @@ constexpr std::array<int8_t, 256> make_table() {
 
 constexpr std::array<int8_t, 256> kTable = make_table();
 
+// `N` characters at `p` as N * 3 / 4 bytes at `out`, if all of them are
+// alphabet characters; `p` then moves past them.
+template <int N>
+bool take_group(const unsigned char*& p, char* out) {
+  uint64_t bits = 0;
+  int8_t any = 0;
+  for (int i = 0; i < N; ++i) {
+    const int8_t value = kTable[p[i]];
+    any = static_cast<int8_t>(any | value);
+    bits = bits << 6 | static_cast<uint8_t>(value);
+  }
+  if (any < 0) return false;
+  constexpr int kBytes = N * 3 / 4;
+  for (int i = 0; i < kBytes; ++i) out[i] = static_cast<char>(bits >> (8 * (kBytes - 1 - i)));
+  p += N;
+  return true;
+}
+
 }  // namespace
 
 std::expected<uint64_t, std::string> check_base64_lenient(std::string_view data) {
@@ -70,20 +88,18 @@ bool decode_base64_lenient_pieces(std::string_view data, size_t piece,
   const auto* p = reinterpret_cast<const unsigned char*>(data.data());
   const auto* const end = p + data.size();
   while (p < end) {
-    // While no bits wait, four alphabet characters are three whole bytes.
-    while (waiting == 0 && end - p >= 4 && out.size() - used >= 3) {
-      const int8_t a = kTable[p[0]];
-      const int8_t b = kTable[p[1]];
-      const int8_t c = kTable[p[2]];
-      const int8_t d = kTable[p[3]];
-      if ((a | b | c | d) < 0) break;
-      const uint32_t group = static_cast<uint32_t>(a) << 18 | static_cast<uint32_t>(b) << 12 |
-                             static_cast<uint32_t>(c) << 6 | static_cast<uint32_t>(d);
-      out[used] = static_cast<char>(group >> 16);
-      out[used + 1] = static_cast<char>((group >> 8) & 0xFF);
-      out[used + 2] = static_cast<char>(group & 0xFF);
-      used += 3;
-      p += 4;
+    // While no bits wait, eight alphabet characters are six whole bytes,
+    // and four are three.
+    while (waiting == 0) {
+      const auto left = end - p;
+      const size_t room = out.size() - used;
+      if (left >= 8 && room >= 6 && take_group<8>(p, out.data() + used)) {
+        used += 6;
+      } else if (left >= 4 && room >= 3 && take_group<4>(p, out.data() + used)) {
+        used += 3;
+      } else {
+        break;
+      }
     }
     if (!pass_on_full()) return false;
     if (p == end) break;
