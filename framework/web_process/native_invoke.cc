@@ -130,7 +130,8 @@ JSCValue* on_invoke(GPtrArray* args, gpointer user_data) noexcept {
     // what is not an object.
     if (!json) json.reset(g_strdup("null"));
   }
-  if (std::strlen(json.get()) > wire::kMaxArgsBytes) {
+  const std::size_t json_size = std::strlen(json.get());
+  if (json_size > wire::kMaxArgsBytes) {
     reject_with(*pending, wire::kArgsTooLargeText);
     return promise;
   }
@@ -138,11 +139,16 @@ JSCValue* on_invoke(GPtrArray* args, gpointer user_data) noexcept {
     reject_with(*pending, "command channel: the command name is not valid text");
     return promise;
   }
+  char* json_text = json.release();
   GVariant* children[] = {
       g_variant_new_string(settings().invoke_key.c_str()),
       g_variant_new_string(frame->origin.c_str()),
       g_variant_new_take_string(name.release()),
-      g_variant_new_take_string(json.release()),
+      // Trusted: the engine's JSON writer gives valid UTF-8 without a NUL
+      // (it escapes lone surrogates and control characters), so the
+      // megabytes of an installer chunk are not checked once more here.
+      g_variant_new_from_data(G_VARIANT_TYPE_STRING, json_text, json_size + 1, TRUE, g_free,
+                              json_text),
       g_variant_new_uint64(frame->document),
   };
   WebKitUserMessage* message =

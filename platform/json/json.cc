@@ -14,10 +14,8 @@ bool only_json_bytes(std::string_view text) {
 
 }  // namespace
 
-std::optional<Json> json_parse(std::string_view text) {
-  if (!only_json_bytes(text)) return std::nullopt;
-  return json_read(text);
-}
+// The reader refuses a NUL byte and a byte-order mark by itself.
+std::optional<Json> json_parse(std::string_view text) { return json_read(text); }
 
 bool json_sax_parse(std::string_view text, Json::json_sax_t* events) {
   if (!only_json_bytes(text)) return false;

@@ -12,9 +12,9 @@
 
 namespace platform {
 
-// nullopt for anything the library's parser refuses. Any depth costs no
-// stack. A NUL byte is read as the byte it is (the library stops at one):
-// callers that want the library's input rules check them first.
+// nullopt for anything the library's parser refuses, and also for a NUL
+// byte anywhere or a leading byte-order mark, which the library takes for
+// the end of its input or skips: neither is JSON. Any depth costs no stack.
 [[nodiscard]] std::optional<nlohmann::json> json_read(std::string_view text);
 
 }  // namespace platform

@@ -47,8 +47,8 @@ std::string shown(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// The library parser's verdict, for texts inside the input rules that
-// json_parse checks first (no NUL byte, no leading byte-order mark).
+// The library parser's verdict, for texts without a NUL byte or a leading
+// byte-order mark (where the reader refuses what the library would not).
 void expect_same_as_library(const std::string& text) {
   if (text.find('\0') != std::string::npos || text.starts_with("\xEF\xBB\xBF")) return;
   const Json expected = Json::parse(text, nullptr, /*allow_exceptions=*/false);
