@@ -8,11 +8,14 @@
 // least 0.8 of the bare rate), and how far the shell's UI process grows
 // above its resident size before the hand-over, in chunks of Base64 text
 // (goal: under four).
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/support/sandbox_bench.h"
@@ -43,6 +46,24 @@ double status_bytes(pid_t pid, const std::string& key) {
   return 0;
 }
 
+// Until the resident size has stayed within 64 KiB for half a second (at
+// most ten seconds).
+void settle(pid_t pid) {
+  double last = status_bytes(pid, "VmRSS");
+  auto steady_since = std::chrono::steady_clock::now();
+  const auto give_up = steady_since + 10s;
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(50ms);
+    const double now = status_bytes(pid, "VmRSS");
+    if (std::abs(now - last) > 64 * 1024) {
+      last = now;
+      steady_since = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - steady_since >= 500ms) {
+      return;
+    }
+  }
+}
+
 std::optional<Sample> run(e2e::TestServer& server, std::vector<std::string> argv,
                           std::vector<std::pair<std::string, std::optional<std::string>>> env) {
   server.clear_records();
@@ -57,7 +78,9 @@ std::optional<Sample> run(e2e::TestServer& server, std::vector<std::string> argv
     std::fprintf(stderr, "the page never got ready\n");
     return std::nullopt;
   }
-  // The peak counts from here: start-up is not the hand-over's.
+  // The peak counts from here: start-up is not the hand-over's, and the UI
+  // process goes on growing for a while after the page says it is ready.
+  settle(pid);
   std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5";
   const double before = status_bytes(pid, "VmRSS");
   server.script("/bench/go", {.body = "{}"});

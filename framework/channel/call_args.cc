@@ -1,5 +1,6 @@
 #include "framework/channel/call_args.h"
 
+#include <cstring>
 #include <utility>
 
 namespace framework {
@@ -7,23 +8,26 @@ namespace framework {
 std::size_t json_nesting_depth(std::string_view text) noexcept {
   std::size_t depth = 0;
   std::size_t deepest = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i++];
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char c = *p++;
     if (c == '[' || c == '{') {
       if (++depth > deepest) deepest = depth;
     } else if (c == ']' || c == '}') {
       if (depth > 0) --depth;
     } else if (c == '"') {
-      // Skip the string: installer chunks are long strings, so jump from
-      // quote or backslash to the next.
+      // Installer chunks are long strings: jump from quote to quote. A
+      // quote ends the string unless an odd run of backslashes stands
+      // right before it.
       while (true) {
-        i = text.find_first_of("\"\\", i);
-        if (i == std::string_view::npos) return deepest;
-        if (text[i] == '"') break;
-        i += 2;  // a backslash and the character it escapes
+        const auto* quote = static_cast<const char*>(std::memchr(p, '"', end - p));
+        if (quote == nullptr) return deepest;
+        const char* run = quote;
+        while (run > p && run[-1] == '\\') --run;
+        p = quote + 1;
+        if ((quote - run) % 2 == 0) break;
       }
-      ++i;
     }
   }
   return deepest;

@@ -1,5 +1,7 @@
 #include "platform/json/json.h"
 
+#include "platform/json/json_reader.h"
+
 namespace platform {
 namespace {
 
@@ -14,9 +16,7 @@ bool only_json_bytes(std::string_view text) {
 
 std::optional<Json> json_parse(std::string_view text) {
   if (!only_json_bytes(text)) return std::nullopt;
-  Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
+  return json_read(text);
 }
 
 bool json_sax_parse(std::string_view text, Json::json_sax_t* events) {

@@ -32,8 +32,21 @@ constexpr std::array<int8_t, 256> kTable = make_table();
 
 std::expected<uint64_t, std::string> check_base64_lenient(std::string_view data) {
   uint64_t sextets = 0;
-  for (char c : data) {
-    const int8_t value = kTable[static_cast<unsigned char>(c)];
+  const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+  const auto* const end = p + data.size();
+  while (p < end) {
+    // A chunk is megabytes of alphabet characters: eight at a time while
+    // none of them is anything else.
+    if (end - p >= 8) {
+      int8_t any = 0;
+      for (int i = 0; i < 8; ++i) any = static_cast<int8_t>(any | kTable[p[i]]);
+      if (any >= 0) {
+        sextets += 8;
+        p += 8;
+        continue;
+      }
+    }
+    const int8_t value = kTable[*p++];
     if (value == kSkip) continue;
     if (value == kEnd) break;
     if (value == kBad) return std::unexpected("bad base64");
@@ -48,8 +61,33 @@ bool decode_base64_lenient_pieces(std::string_view data, size_t piece,
   size_t used = 0;
   uint32_t bits = 0;
   int waiting = 0;
-  for (char c : data) {
-    const int8_t value = kTable[static_cast<unsigned char>(c)];
+  // Hands on a full piece; false once the sink wants no more.
+  const auto pass_on_full = [&] {
+    if (used < out.size()) return true;
+    used = 0;
+    return sink(out);
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+  const auto* const end = p + data.size();
+  while (p < end) {
+    // While no bits wait, four alphabet characters are three whole bytes.
+    while (waiting == 0 && end - p >= 4 && out.size() - used >= 3) {
+      const int8_t a = kTable[p[0]];
+      const int8_t b = kTable[p[1]];
+      const int8_t c = kTable[p[2]];
+      const int8_t d = kTable[p[3]];
+      if ((a | b | c | d) < 0) break;
+      const uint32_t group = static_cast<uint32_t>(a) << 18 | static_cast<uint32_t>(b) << 12 |
+                             static_cast<uint32_t>(c) << 6 | static_cast<uint32_t>(d);
+      out[used] = static_cast<char>(group >> 16);
+      out[used + 1] = static_cast<char>((group >> 8) & 0xFF);
+      out[used + 2] = static_cast<char>(group & 0xFF);
+      used += 3;
+      p += 4;
+    }
+    if (!pass_on_full()) return false;
+    if (p == end) break;
+    const int8_t value = kTable[*p++];
     if (value == kSkip) continue;
     if (value < 0) break;  // the end, or a byte the check would have refused
     bits = (bits << 6) | static_cast<uint32_t>(value);
@@ -57,10 +95,7 @@ bool decode_base64_lenient_pieces(std::string_view data, size_t piece,
     if (waiting >= 8) {
       waiting -= 8;
       out[used++] = static_cast<char>((bits >> waiting) & 0xFF);
-      if (used == out.size()) {
-        if (!sink(out)) return false;
-        used = 0;
-      }
+      if (!pass_on_full()) return false;
     }
   }
   return used == 0 || sink(std::string_view(out).substr(0, used));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace framework {
 namespace {
@@ -36,6 +39,56 @@ TEST(JsonNestingDepth, CountsOpenContainersOutsideStrings) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(json_nesting_depth(c.text), c.depth);
+  }
+}
+
+// The scan as it first was, a character at a time, for the one that jumps
+// from quote to quote to be held against.
+std::size_t reference_depth(std::string_view text) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i++];
+    if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      if (depth > 0) --depth;
+    } else if (c == '"') {
+      while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+      if (i >= text.size()) return deepest;
+      ++i;
+    }
+  }
+  return deepest;
+}
+
+TEST(JsonNestingDepth, AgreesWithACharacterByCharacterScan) {
+  std::vector<std::string> texts = {
+      R"({"a":"\\"}[)",
+      R"({"a":"\\\"}[")",
+      R"(["\\\\",[["\"]]])",
+      R"("\)",
+      R"("\\)",
+      R"(["a\"b",["c\\"],[["\\\"]"]]])",
+      nested(kMaxArgsDepth),
+      nested(kMaxArgsDepth + 1),
+      std::string(10'000, '['),
+      "{\"data\":\"" + std::string(100'000, 'Q') + "\"}",
+  };
+  // Every text of quotes, backslashes and brackets up to eight long.
+  const char kAlphabet[] = {'"', '\\', '[', ']', 'x'};
+  std::vector<std::string> level = {""};
+  for (int length = 1; length <= 8; ++length) {
+    std::vector<std::string> next;
+    for (const auto& text : level) {
+      for (const char c : kAlphabet) next.push_back(text + c);
+    }
+    texts.insert(texts.end(), next.begin(), next.end());
+    level = std::move(next);
+  }
+  for (const auto& text : texts) {
+    ASSERT_EQ(json_nesting_depth(text), reference_depth(text)) << text;
   }
 }
 

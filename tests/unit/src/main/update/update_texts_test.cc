@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,75 @@ TEST(Base64Lenient, RefusesOtherBytesBeforeTheEnd) {
     ASSERT_FALSE(bytes);
     EXPECT_EQ(bytes.error(), "bad base64");
     EXPECT_EQ(check_base64_lenient(data), std::unexpected<std::string>("bad base64"));
+  }
+}
+
+// The decoding as it first was, a character at a time, for the one with
+// faster paths over whole groups to be held against.
+std::optional<std::string> reference_base64(std::string_view data) {
+  std::string out;
+  uint32_t bits = 0;
+  int waiting = 0;
+  for (const char c : data) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (c == '=') break;
+    uint32_t value;
+    if (u >= 'A' && u <= 'Z') {
+      value = u - 'A';
+    } else if (u >= 'a' && u <= 'z') {
+      value = u - 'a' + 26;
+    } else if (u >= '0' && u <= '9') {
+      value = u - '0' + 52;
+    } else if (c == '+' || c == '/') {
+      value = c == '+' ? 62 : 63;
+    } else {
+      return std::nullopt;
+    }
+    bits = (bits << 6) | value;
+    waiting += 6;
+    if (waiting >= 8) {
+      waiting -= 8;
+      out += static_cast<char>((bits >> waiting) & 0xFF);
+    }
+  }
+  return out;
+}
+
+TEST(Base64Lenient, AgreesWithACharacterByCharacterDecoding) {
+  const std::string kAlphabet = "ABCXYZabcxyz0189+/";
+  const std::string kBlanks = " \t\r\n";
+  const std::string kBad = "-_.\xc3";
+  std::mt19937 random(9);
+  for (int round = 0; round < 5'000; ++round) {
+    // Mostly alphabet, so that the whole-group paths run, with the odd blank,
+    // end or bad byte anywhere.
+    std::string data(std::uniform_int_distribution<size_t>(0, 90)(random), 'Q');
+    for (char& c : data) {
+      const size_t r = std::uniform_int_distribution<size_t>(0, 199)(random);
+      c = r < 180   ? kAlphabet[r % kAlphabet.size()]
+          : r < 192 ? kBlanks[r % kBlanks.size()]
+          : r < 196 ? '='
+                    : kBad[r % kBad.size()];
+    }
+    SCOPED_TRACE(testing::PrintToString(data));
+    const auto want = reference_base64(data);
+    const auto size = check_base64_lenient(data);
+    ASSERT_EQ(size.has_value(), want.has_value());
+    if (!want) continue;
+    ASSERT_EQ(*size, want->size());
+    for (size_t piece : {1, 2, 3, 4, 5, 7, 64}) {
+      std::string joined;
+      size_t short_pieces = 0;
+      EXPECT_TRUE(decode_base64_lenient_pieces(data, piece, [&](std::string_view p) {
+        EXPECT_LE(p.size(), piece);
+        if (p.size() < piece) ++short_pieces;
+        joined.append(p);
+        return true;
+      }));
+      EXPECT_EQ(joined, *want) << piece;
+      EXPECT_LE(short_pieces, 1u);  // only the last
+    }
   }
 }
 
