@@ -1,9 +1,6 @@
 #include "src/signin/blocking_job.h"
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <optional>
+#include <string>
 #include <utility>
 
 #include "framework/worker_pool.h"
@@ -13,49 +10,33 @@ namespace {
 
 constexpr std::string_view kWorker = "worker";
 
-struct Outcome {
-  std::mutex mutex;
-  std::condition_variable done;
-  std::optional<JobResult> result;
-
-  void set(JobResult value) {
-    {
-      std::lock_guard lock(mutex);
-      if (result) return;
-      result = std::move(value);
-    }
-    done.notify_all();
-  }
-};
+shell::CommandResult worker() { return std::unexpected(std::string(kWorker)); }
 
 // Travels with the task: whichever way the task ends, run or dropped by the
-// pool, the waiting caller gets an answer.
+// pool, the page gets an answer, and "worker" rather than the channel's
+// text for a dropped call.
 struct Answer {
-  explicit Answer(std::shared_ptr<Outcome> o) : outcome(std::move(o)) {}
+  explicit Answer(shell::Reply r) : reply(std::move(r)) {}
   Answer(Answer&&) = default;
   Answer& operator=(Answer&&) = delete;
-  std::shared_ptr<Outcome> outcome;
-  ~Answer() {
-    if (outcome) outcome->set(std::unexpected(std::string(kWorker)));
-  }
+  ~Answer() { reply.respond(worker()); }
+  shell::Reply reply;
 };
 
 }  // namespace
 
-JobResult run_blocking_job(BlockingJob job) {
-  auto outcome = std::make_shared<Outcome>();
+shell::CommandResult answer_from_blocking_pool(shell::CommandCall& call, BlockingWork work) {
   bool queued = framework::async_spawn_blocking(
-      [answer = Answer(outcome), job = std::move(job)]() mutable noexcept {
+      [answer = Answer(std::move(call.reply)), work = std::move(work)]() mutable noexcept {
         try {
-          answer.outcome->set(job());
+          answer.reply.respond(work());
         } catch (...) {
-          // The job's guards have unwound; its answer is "worker".
+          // The work's guards have unwound; the answer is "worker".
         }
       });
-  if (!queued) return std::unexpected(std::string(kWorker));
-  std::unique_lock lock(outcome->mutex);
-  outcome->done.wait(lock, [&] { return outcome->result.has_value(); });
-  return std::move(*outcome->result);
+  // A task the pool refused was destroyed unrun, and its Answer said "worker".
+  (void)queued;
+  return platform::Json();
 }
 
 }  // namespace signin

@@ -1,18 +1,24 @@
-// Runs a sign-in job on the run time's pool for blocking work and waits for
-// its end, so that a command's task never does the blocking work itself.
+// Runs a sign-in command's blocking work on the run time's pool for blocking
+// work and answers the page from there, so that the command's task gives its
+// worker back at once: a page's sign-in calls waiting on the lock or the
+// server never hold up the other asynchronous commands.
 #pragma once
 
 #include <functional>
 
-#include "src/signin/jobs.h"
+#include "src/main/commands/command_call.h"
 
 namespace signin {
 
-using BlockingJob = std::move_only_function<JobResult()>;
+using BlockingWork = std::move_only_function<shell::CommandResult()>;
 
-// The job's result, or "worker" when it could not be started, was dropped
-// unrun, or ended by a fault (a device lock it held is released as its
-// guard unwinds).
-[[nodiscard]] JobResult run_blocking_job(BlockingJob job);
+// Moves the call's reply into a task on the blocking pool that runs `work`
+// and answers with its result, or with "worker" when the task cannot be
+// started, is dropped unrun, or `work` ends by a fault (a device lock it
+// held is released as its guard unwinds). Returns at once. The dispatcher's
+// answer to the reply left behind reaches nobody, so what this returns is
+// only a placeholder.
+[[nodiscard]] shell::CommandResult answer_from_blocking_pool(shell::CommandCall& call,
+                                                             BlockingWork work);
 
 }  // namespace signin

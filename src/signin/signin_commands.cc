@@ -43,15 +43,17 @@ CommandResult run_page_job(CommandCall& call, std::string_view key, JobForText j
     return std::unexpected(std::string(kNotOwnPage));
   }
   if (!shared_signin_enabled()) return platform::Json(false);
-  return reply_of(run_blocking_job([dir = shared_signin::signin_dir(), text = std::move(*text),
-                                    job] { return job(dir, text); }));
+  return answer_from_blocking_pool(
+      call, [dir = shared_signin::signin_dir(), text = std::move(*text), job] {
+        return reply_of(job(dir, text));
+      });
 }
 
 }  // namespace
 
 JobResult forget_shared_signin() {
   if (!shared_signin_enabled()) return false;
-  return run_blocking_job([dir = shared_signin::signin_dir()] { return run_forget_job(dir); });
+  return run_forget_job(shared_signin::signin_dir());
 }
 
 CommandResult orvel_signin_state(CommandCall& call) {
@@ -77,7 +79,9 @@ CommandResult orvel_signin_share(CommandCall& call) {
   return run_page_job(call, "ticket", run_adopt_job);
 }
 
-CommandResult orvel_signin_forget(CommandCall&) { return reply_of(forget_shared_signin()); }
+CommandResult orvel_signin_forget(CommandCall& call) {
+  return answer_from_blocking_pool(call, [] { return reply_of(forget_shared_signin()); });
+}
 
 CommandResult orvel_signin_forget_here(CommandCall& call) {
   auto window = shell::command_arg_calling_window(call);
@@ -85,18 +89,21 @@ CommandResult orvel_signin_forget_here(CommandCall& call) {
   if (!shell::is_own_panel_page(*window, call.origin)) {
     return std::unexpected(std::string(kNotOwnPage));
   }
-  auto removed = forget_shared_signin();
-  if (!removed) return std::unexpected(std::move(removed.error()));
+  return answer_from_blocking_pool(call, [label = window->get().label()]() -> CommandResult {
+    auto removed = forget_shared_signin();
+    if (!removed) return std::unexpected(std::move(removed.error()));
 
-  // This sign-out's stamp is known here: the watch must not act on it again.
-  (void)raise_last_signed_out_seen(shared_signin::read_signed_out_at(shared_signin::signin_dir()));
-  signin_log("forget: this app clears its cookies now");
-  // Always the built-in address, whatever address the shell was started with.
-  auto panel = platform::url_parse(shell::panel_address());
-  std::optional<std::string> address;
-  if (panel) address = panel->href();
-  (void)clear_browsing_data_then_navigate(window->get().label(), std::move(address));
-  return platform::Json(*removed);
+    // This sign-out's stamp is known here: the watch must not act on it again.
+    (void)raise_last_signed_out_seen(
+        shared_signin::read_signed_out_at(shared_signin::signin_dir()));
+    signin_log("forget: this app clears its cookies now");
+    // Always the built-in address, whatever address the shell was started with.
+    auto panel = platform::url_parse(shell::panel_address());
+    std::optional<std::string> address;
+    if (panel) address = panel->href();
+    (void)clear_browsing_data_then_navigate(label, std::move(address));
+    return platform::Json(*removed);
+  });
 }
 
 }  // namespace signin

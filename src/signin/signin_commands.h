@@ -12,17 +12,18 @@ namespace signin {
 // that cannot be read counts as signed out.
 [[nodiscard]] shell::CommandResult orvel_signin_state(shell::CommandCall& call);
 
-// Asynchronous, each running its job on the blocking pool. Mint takes the
-// page's "access" token, share its "ticket"; forget signs out everywhere for
-// any caller the grants let through; forget_here also signs this window out
-// and loads the built-in panel address.
+// Asynchronous: each makes its checks, then runs its job on the blocking
+// pool, which answers the page. Mint takes the page's "access" token, share
+// its "ticket"; forget signs out everywhere for any caller the grants let
+// through; forget_here also signs this window out and loads the built-in
+// panel address.
 [[nodiscard]] shell::CommandResult orvel_signin_mint(shell::CommandCall& call);
 [[nodiscard]] shell::CommandResult orvel_signin_share(shell::CommandCall& call);
 [[nodiscard]] shell::CommandResult orvel_signin_forget(shell::CommandCall& call);
 [[nodiscard]] shell::CommandResult orvel_signin_forget_here(shell::CommandCall& call);
 
-// The forget job on the blocking pool, waited for; false without a job when
-// the switch is off.
+// On the blocking pool: the forget job, or false without a job when the
+// switch is off.
 [[nodiscard]] JobResult forget_shared_signin();
 
 }  // namespace signin

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -45,6 +46,11 @@ class ConnectProxy {
   // 0 when the proxy could not start.
   [[nodiscard]] int port() const { return port_; }
   [[nodiscard]] int tunnels() const { return tunnels_.load(); }
+  // Everything the proxy itself was sent before each tunnel opened.
+  [[nodiscard]] std::string heads() const {
+    std::lock_guard lock(mutex_);
+    return heads_;
+  }
 
  private:
   static bool send_all(int fd, std::string_view data) {
@@ -74,6 +80,10 @@ class ConnectProxy {
       ssize_t got = recv(client, buffer, sizeof buffer, 0);
       if (got <= 0) return;
       head.append(buffer, static_cast<size_t>(got));
+    }
+    {
+      std::lock_guard lock(mutex_);
+      heads_ += head;
     }
     // "CONNECT host:port HTTP/1.1"
     size_t colon = head.find(':');
@@ -114,6 +124,8 @@ class ConnectProxy {
   int listen_ = -1;
   int port_ = 0;
   std::atomic<int> tunnels_{0};
+  mutable std::mutex mutex_;
+  std::string heads_;
   std::jthread thread_;
 };
 

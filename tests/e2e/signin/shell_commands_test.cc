@@ -2,6 +2,7 @@
 // through the command channel: their answers, the shared record and the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,14 @@ class ShellCommands : public signin_test::ShellFixture {
       return nullptr;
     }
     return shell;
+  }
+
+  // A sign-in whose ticket answer begins only after 5 s.
+  void script_slow_sign_in() {
+    script_sign_in(secret("user-", 12), secret("rt-"));
+    auto slow = json_reply(200, R"({"ticket":")" + secret("ticket-") + R"("})");
+    slow.head_delay = 5s;
+    server_->script("/api/sso/ticket", slow);
   }
 
   static bool wait_for_line(e2e::Child& shell, std::string_view text,
@@ -174,12 +183,8 @@ TEST_F(ShellCommands, ForgetHereSignsThisWindowOutAtTheBuiltInAddress) {
 }
 
 TEST_F(ShellCommands, AMintWaitingOnTheServerDoesNotHoldUpTheChannel) {
-  auto* shell = start_ready_shell();
-  ASSERT_TRUE(shell);
-  script_sign_in(secret("user-", 12), secret("rt-"));
-  auto slow = json_reply(200, R"({"ticket":")" + secret("ticket-") + R"("})");
-  slow.head_delay = 5s;
-  server_->script("/api/sso/ticket", slow);
+  ASSERT_TRUE(start_ready_shell());
+  script_slow_sign_in();
 
   auto result = step(
       {{"cmd", "orvel_signin_mint"}, {"args", {{"access", secret("at-")}}}, {"ready_while", true}});
@@ -189,6 +194,34 @@ TEST_F(ShellCommands, AMintWaitingOnTheServerDoesNotHoldUpTheChannel) {
   EXPECT_GE(result.report["ready_calls"].get<int>(), 20) << platform::json_write(result.report);
   EXPECT_LT(result.report["ready_slowest_ms"].get<double>(), 500)
       << platform::json_write(result.report);
+}
+
+// More sign-in calls waiting at once than there are workers for the
+// asynchronous commands: the window commands are still answered at once.
+TEST_F(ShellCommands, SigninCallsWaitingOnTheServerDoNotHoldUpTheWindowCommands) {
+  ASSERT_TRUE(start_ready_shell());
+  script_slow_sign_in();
+  const int count = 2 * static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
+
+  auto result = step(
+      {{"cmd", "orvel_window_ctl"},
+       {"args", {{"op", "framed"}}},
+       {"behind",
+        {{"cmd", "orvel_signin_mint"}, {"args", {{"access", secret("at-")}}}, {"count", count}}}},
+      60s);
+  expect_value(result, nullptr);
+  EXPECT_EQ(result.report["behind_answered_before"], 0) << platform::json_write(result.report);
+  // Each waited for the device lock: the holders on the server, the others
+  // until they gave up on it.
+  int signed_in = 0;
+  for (const auto& mint : result.report["behind_results"]) {
+    if (mint["ok"] == true) {
+      ++signed_in;
+    } else {
+      EXPECT_EQ(mint["error"], "busy");
+    }
+  }
+  EXPECT_GE(signed_in, 1);
 }
 
 TEST_F(ShellCommands, APageOfAnotherHostInTheMainWindowIsRefused) {

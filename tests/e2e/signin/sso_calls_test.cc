@@ -294,6 +294,8 @@ TEST_F(SsoCalls, CallsGoThroughAnHttpsProxy) {
   ASSERT_TRUE(ticket) << net_error_word(ticket.error());
   EXPECT_EQ(*ticket, kTicket);
   EXPECT_EQ(proxy.tunnels(), 1);
+  // The access token is for the sign-in server alone.
+  EXPECT_EQ(proxy.heads().find("access-secret"), std::string::npos) << proxy.heads();
 }
 
 }  // namespace
