@@ -1,5 +1,7 @@
-// The one way the shell reads and writes JSON: nlohmann-json without
-// exceptions, with every value's type checked before it is taken.
+// The one way the shell reads and writes JSON: nlohmann-json values, read by
+// our own reader (json_reader.h) or the library's SAX parser and written by
+// the library, without exceptions, every value's type checked before it is
+// taken.
 #pragma once
 
 #include <cstdint>
