@@ -28,23 +28,23 @@ constexpr std::array<int8_t, 256> make_table() {
 
 constexpr std::array<int8_t, 256> kTable = make_table();
 
-// `N` characters at `p` as N * 3 / 4 bytes at `out`, if all of them are
-// alphabet characters; `p` then moves past them.
-template <int N>
-bool take_group(const unsigned char*& p, char* out) {
-  uint64_t bits = 0;
-  int8_t any = 0;
-  for (int i = 0; i < N; ++i) {
-    const int8_t value = kTable[p[i]];
-    any = static_cast<int8_t>(any | value);
-    bits = bits << 6 | static_cast<uint8_t>(value);
+// Each character's six bits already in place for its position in a group
+// of four, or kNotAlphabet: a group is then four lookups and three ORs.
+constexpr uint32_t kNotAlphabet = 1U << 24;
+
+template <int Shift>
+constexpr std::array<uint32_t, 256> make_shifted_table() {
+  std::array<uint32_t, 256> table{};
+  for (size_t i = 0; i < table.size(); ++i) {
+    table[i] = kTable[i] < 0 ? kNotAlphabet : static_cast<uint32_t>(kTable[i]) << Shift;
   }
-  if (any < 0) return false;
-  constexpr int kBytes = N * 3 / 4;
-  for (int i = 0; i < kBytes; ++i) out[i] = static_cast<char>(bits >> (8 * (kBytes - 1 - i)));
-  p += N;
-  return true;
+  return table;
 }
+
+constexpr std::array<uint32_t, 256> kFirst = make_shifted_table<18>();
+constexpr std::array<uint32_t, 256> kSecond = make_shifted_table<12>();
+constexpr std::array<uint32_t, 256> kThird = make_shifted_table<6>();
+constexpr std::array<uint32_t, 256> kFourth = make_shifted_table<0>();
 
 }  // namespace
 
@@ -88,18 +88,16 @@ bool decode_base64_lenient_pieces(std::string_view data, size_t piece,
   const auto* p = reinterpret_cast<const unsigned char*>(data.data());
   const auto* const end = p + data.size();
   while (p < end) {
-    // While no bits wait, eight alphabet characters are six whole bytes,
-    // and four are three.
-    while (waiting == 0) {
-      const auto left = end - p;
-      const size_t room = out.size() - used;
-      if (left >= 8 && room >= 6 && take_group<8>(p, out.data() + used)) {
-        used += 6;
-      } else if (left >= 4 && room >= 3 && take_group<4>(p, out.data() + used)) {
-        used += 3;
-      } else {
-        break;
-      }
+    // While no bits wait, four alphabet characters are three whole bytes.
+    while (waiting == 0 && end - p >= 4 && out.size() - used >= 3) {
+      const uint32_t group = kFirst[p[0]] | kSecond[p[1]] | kThird[p[2]] | kFourth[p[3]];
+      if ((group & kNotAlphabet) != 0) break;
+      char* const to = out.data() + used;
+      to[0] = static_cast<char>(group >> 16);
+      to[1] = static_cast<char>((group >> 8) & 0xFF);
+      to[2] = static_cast<char>(group & 0xFF);
+      used += 3;
+      p += 4;
     }
     if (!pass_on_full()) return false;
     if (p == end) break;
