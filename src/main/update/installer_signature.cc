@@ -8,11 +8,13 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,6 +75,10 @@ std::expected<void, std::string> init_gpgme() {
   return {};
 }
 
+// Far longer than gpg takes to end once gpgme has let go of it.
+constexpr int kRemoveAttempts = 200;
+constexpr std::chrono::milliseconds kRemoveRetryDelay{5};
+
 // A key home for one check. "no-autostart": nothing here needs the agent,
 // and without it every check would leave an agent daemon running.
 class PrivateHome {
@@ -90,9 +96,19 @@ class PrivateHome {
   }
   PrivateHome(PrivateHome&& other) noexcept : path_(std::exchange(other.path_, {})) {}
   PrivateHome& operator=(PrivateHome&&) = delete;
+  // gpgme may answer before gpg has ended: on a signature it cannot read
+  // (gpg says NODATA) it cancels the operation and returns at once, while
+  // gpg goes on to remove its lock files from the home on its way out. A
+  // removal that meets one of them vanishing fails, so it is tried again
+  // until gpg is done; once the folder is gone nothing can be made in it.
   ~PrivateHome() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    if (path_.empty()) return;
+    for (int attempt = 0; attempt < kRemoveAttempts; ++attempt) {
+      std::error_code error;
+      std::filesystem::remove_all(path_, error);
+      if (!error) return;
+      std::this_thread::sleep_for(kRemoveRetryDelay);
+    }
   }
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 

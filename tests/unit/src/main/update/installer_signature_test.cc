@@ -46,11 +46,18 @@ class InstallerSignature : public ::testing::Test {
   void SetUp() override { ::setenv("TMPDIR", tmp_.path().c_str(), 1); }
   void TearDown() override {
     ::unsetenv("TMPDIR");
-    // Every private key home is gone again.
-    for (const auto& entry : std::filesystem::directory_iterator(tmp_.path())) {
-      EXPECT_FALSE(entry.path().filename().string().starts_with("orvel-verify")) << entry.path();
-    }
+    EXPECT_EQ(key_homes_left(), "");
     EXPECT_FALSE(agent_running(tmp_.path()));
+  }
+
+  // The private key homes still there, by name.
+  std::string key_homes_left() const {
+    std::string left;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("orvel-verify")) left += name + " ";
+    }
+    return left;
   }
 
   // A copy of a built installer, with `bytes` changed at `offset`.
@@ -119,6 +126,7 @@ TEST_F(InstallerSignature, OneChangedByteInAnySignedPartIsRefused) {
       {"ELF header", "subkey.AppImage", 24},
       {"code at the entry point", "subkey.AppImage", entry_offset(appimage)},
       {"appended payload", "subkey.AppImage", appimage.size() - 1},
+      {"the signature itself", "subkey.AppImage", elf->signature_section.offset + 40},
       {"debian-binary", "good.deb", ar->signed_members[0].offset},
       {"control member", "good.deb", ar->signed_members[1].offset + 20},
       {"data member", "good.deb", ar->signed_members[2].end() - 1},
@@ -130,6 +138,24 @@ TEST_F(InstallerSignature, OneChangedByteInAnySignedPartIsRefused) {
   }
   // ".sig_key" is zeroed for the digest: what it holds does not count.
   EXPECT_TRUE(verify_installer(copy("subkey.AppImage", elf->key_section.offset + 3), publisher));
+}
+
+// gpg cannot read a signature with a changed byte; gpgme then answers while
+// gpg is still ending in the key home, which must go all the same. The
+// window is short, so the check is made many times.
+TEST_F(InstallerSignature, AnUnreadableSignatureLeavesNoKeyHome) {
+  const std::string appimage = *signing::read_file(kDir / "subkey.AppImage");
+  auto elf = read_appimage_layout(MemorySource(appimage));
+  ASSERT_TRUE(elf);
+  const auto file = copy("subkey.AppImage", elf->signature_section.offset + 40);
+  const PublisherKey publisher = key_named("publisher");
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    auto verdict = verify_installer(file, publisher);
+    ASSERT_FALSE(verdict);
+    EXPECT_EQ(verdict.error(), "installer signature check failed: no signature");
+    ASSERT_EQ(key_homes_left(), "");
+  }
 }
 
 TEST_F(InstallerSignature, WithoutAPublisherKeyOrAVerifierNothingPasses) {
