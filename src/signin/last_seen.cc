@@ -1,6 +1,14 @@
 #include "src/signin/last_seen.h"
 
 namespace signin {
+namespace {
+
+std::atomic<int>& own_sign_outs() {
+  static std::atomic<int> held{0};
+  return held;
+}
+
+}  // namespace
 
 std::atomic<int64_t>& last_signed_out_seen() {
   static std::atomic<int64_t> seen{0};
@@ -15,5 +23,11 @@ bool raise_last_signed_out_seen(int64_t stamp) {
   }
   return false;
 }
+
+OwnSignOutGuard::OwnSignOutGuard() { own_sign_outs().fetch_add(1); }
+
+OwnSignOutGuard::~OwnSignOutGuard() { own_sign_outs().fetch_sub(1); }
+
+bool own_sign_out_in_progress() { return own_sign_outs().load() != 0; }
 
 }  // namespace signin

@@ -1,5 +1,6 @@
 #include "src/signin/signin_commands.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -83,26 +84,37 @@ CommandResult orvel_signin_forget(CommandCall& call) {
   return answer_from_blocking_pool(call, [] { return reply_of(forget_shared_signin()); });
 }
 
+CommandResult sign_this_window_out(const std::string& label,
+                                   const std::function<JobResult()>& forget) {
+  JobResult removed = [&] {
+    const OwnSignOutGuard own_sign_out;
+    auto result = forget();
+    // This sign-out's stamp is known here: the watch must not act on it again.
+    if (result) {
+      (void)raise_last_signed_out_seen(
+          shared_signin::read_signed_out_at(shared_signin::signin_dir()));
+    }
+    return result;
+  }();
+  if (!removed) return std::unexpected(std::move(removed.error()));
+
+  signin_log("forget: this app clears its cookies now");
+  // Always the built-in address, whatever address the shell was started with.
+  auto panel = platform::url_parse(shell::panel_address());
+  std::optional<std::string> address;
+  if (panel) address = panel->href();
+  (void)clear_browsing_data_then_navigate(label, std::move(address));
+  return platform::Json(*removed);
+}
+
 CommandResult orvel_signin_forget_here(CommandCall& call) {
   auto window = shell::command_arg_calling_window(call);
   if (!window) return std::unexpected(std::move(window.error()));
   if (!shell::is_own_panel_page(*window, call.origin)) {
     return std::unexpected(std::string(kNotOwnPage));
   }
-  return answer_from_blocking_pool(call, [label = window->get().label()]() -> CommandResult {
-    auto removed = forget_shared_signin();
-    if (!removed) return std::unexpected(std::move(removed.error()));
-
-    // This sign-out's stamp is known here: the watch must not act on it again.
-    (void)raise_last_signed_out_seen(
-        shared_signin::read_signed_out_at(shared_signin::signin_dir()));
-    signin_log("forget: this app clears its cookies now");
-    // Always the built-in address, whatever address the shell was started with.
-    auto panel = platform::url_parse(shell::panel_address());
-    std::optional<std::string> address;
-    if (panel) address = panel->href();
-    (void)clear_browsing_data_then_navigate(label, std::move(address));
-    return platform::Json(*removed);
+  return answer_from_blocking_pool(call, [label = window->get().label()] {
+    return sign_this_window_out(label, forget_shared_signin);
   });
 }
 

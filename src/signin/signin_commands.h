@@ -3,6 +3,9 @@
 // other caller, also while the shared sign-in is switched off.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "src/main/commands/command_call.h"
 #include "src/signin/jobs.h"
 
@@ -25,5 +28,14 @@ namespace signin {
 // On the blocking pool: the forget job, or false without a job when the
 // switch is off.
 [[nodiscard]] JobResult forget_shared_signin();
+
+// Forget_here's work on the blocking pool once the calling window (by its
+// label) has passed the checks: `forget` (forget_shared_signin in the
+// command), then the stamp on disk taken as seen, the log line, the window
+// cleared and sent to the built-in panel address. From before `forget` until
+// the stamp is taken, the sign-out watch leaves the stamp alone, so that the
+// window is signed out once, by this sign-out.
+[[nodiscard]] shell::CommandResult sign_this_window_out(const std::string& label,
+                                                        const std::function<JobResult()>& forget);
 
 }  // namespace signin

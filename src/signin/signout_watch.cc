@@ -24,14 +24,26 @@ bool webview_still_there(const std::string& label) {
   return url && url->has_value();
 }
 
+// Whether this check is the one to act on a newer stamp. While this shell
+// signs its own window out it leaves the stamp alone: the next check, a
+// period or a focus gain later, finds it already taken as seen.
+bool takes_a_newer_stamp() {
+  if (own_sign_out_in_progress()) return false;
+  // Worked out afresh: the environment may name another folder by now.
+  const int64_t stamp = shared_signin::read_signed_out_at(shared_signin::signin_dir());
+  // Asked again after the read: an own sign-out's stamp can only be read
+  // while its guard is held or once it has been raised, and either way this
+  // check must not act on it.
+  if (own_sign_out_in_progress()) return false;
+  // Only the check that raises the value acts on the stamp, so a stamp is
+  // acted on once even with the watcher and the focus hook racing.
+  return raise_last_signed_out_seen(stamp);
+}
+
 }  // namespace
 
 bool check_signed_out_elsewhere(const WatchTarget& target) {
-  // Worked out afresh: the environment may name another folder by now.
-  const int64_t stamp = shared_signin::read_signed_out_at(shared_signin::signin_dir());
-  // Only the check that raises the value acts on the stamp, so a stamp is
-  // acted on once even with the watcher and the focus hook racing.
-  if (raise_last_signed_out_seen(stamp)) {
+  if (takes_a_newer_stamp()) {
     signin_log("signed out elsewhere: clearing this app's cookies and showing the sign-in wall");
     auto wall = platform::url_parse(target.wall_address);
     if (wall) return clear_browsing_data_then_navigate(target.label, wall->href()).has_value();
