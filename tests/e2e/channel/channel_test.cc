@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -69,6 +72,13 @@ std::unique_ptr<Child> start_shell(const std::string& address) {
     return nullptr;
   }
   return std::move(*child);
+}
+
+// A test page's text as it is on disk.
+std::optional<std::string> page_text(const char* path) {
+  std::ifstream in(e2e::ServerOptions::default_pages_dir() / (path + 1), std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 const Json& result(const e2e::Report& report, std::string_view command) {
@@ -423,6 +433,29 @@ TEST(CommandChannel, AnInvokeKeptFromAFramesEarlierPageSpeaksForNoOne) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(result(*report, c.what), *c.want) << report->body;
   }
+}
+
+TEST(CommandChannel, APageTheWindowGoesBackToCallsAndHearsAsBefore) {
+  auto server = start_server();
+  ASSERT_TRUE(server);
+  // Pages the engine may keep and show again on going back: the test
+  // server's own answers forbid any store.
+  for (const char* page : {"/channel/restored.html", "/channel/away.html"}) {
+    const auto text = page_text(page);
+    ASSERT_TRUE(text) << page;
+    server->script(page, {.body = *text,
+                          .content_type = "text/html; charset=utf-8",
+                          .headers = {{"Cache-Control", "max-age=600"}}});
+  }
+  auto shell = start_shell(kPanel + "/channel/restored.html");
+  ASSERT_TRUE(shell);
+  auto report = server->wait_for_report("restored", kReport);
+  ASSERT_TRUE(report) << shell->out();
+  const Json admitted = {{"ok", true}, {"value", "io.orvel.desktop.lerimont"}};
+  EXPECT_EQ(result(*report, "before"), admitted) << report->body;
+  EXPECT_EQ(result(*report, "back"), admitted) << report->body;
+  EXPECT_EQ(result(*report, "emit"), (Json{{"ok", true}, {"value", nullptr}})) << report->body;
+  EXPECT_EQ(result(*report, "event"), Json("again")) << report->body;
 }
 
 TEST(CommandChannel, TwoShellsRunningAtOnceEachAnswerTheirOwnPages) {
