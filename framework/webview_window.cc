@@ -251,6 +251,12 @@ std::expected<WebviewWindow*, std::string> webview_window_build(WebviewWindowBui
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
                                    "user-content-manager", w->content_manager.get(), nullptr));
   w->platform.view = view;
+  // A page's channel and its event listeners belong to the document they
+  // were set up for, which the engine announces as it starts. A document
+  // the engine kept on leaving and shows again on going back comes without
+  // that announcement, and would come back with a channel that answers
+  // nothing: going back loads the page anew instead.
+  webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(view), FALSE);
   // The minimum applies to the page's area, not to the window frame.
   if (builder.min_inner_size) {
     gtk_widget_set_size_request(GTK_WIDGET(view), builder.min_inner_size->width,
