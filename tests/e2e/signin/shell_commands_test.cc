@@ -65,10 +65,7 @@ TEST_F(ShellCommands, StateMintShareAndForgetFromTheOwnPage) {
   auto tickets = server_->requests_to("/api/sso/ticket");
   ASSERT_EQ(tickets.size(), 1u);
   EXPECT_EQ(tickets[0].header("Authorization"), "Bearer " + access);
-  auto record = stored_record();
-  ASSERT_TRUE(record);
-  EXPECT_EQ(record->user_id, user);
-  EXPECT_EQ(record->refresh_token, rt);
+  ASSERT_NO_FATAL_FAILURE(expect_stored(user, rt));
   expect_value(call("orvel_signin_state"), Json{{"signed_in", true}});
 
   const std::string shared_user = secret("user-", 12);
@@ -79,10 +76,7 @@ TEST_F(ShellCommands, StateMintShareAndForgetFromTheOwnPage) {
   auto sessions = server_->requests_to("/api/sso/client-session");
   ASSERT_EQ(sessions.size(), 2u);
   EXPECT_EQ(sessions[1].body, R"({"ticket":")" + ticket + R"("})");
-  record = stored_record();
-  ASSERT_TRUE(record);
-  EXPECT_EQ(record->user_id, shared_user);
-  EXPECT_EQ(record->refresh_token, shared_rt);
+  ASSERT_NO_FATAL_FAILURE(expect_stored(shared_user, shared_rt));
 
   expect_value(call("orvel_signin_forget"), true);
   EXPECT_FALSE(stored_record());

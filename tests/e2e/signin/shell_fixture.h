@@ -106,6 +106,14 @@ class ShellFixture : public ::testing::Test {
     return record ? *record : std::nullopt;
   }
 
+  // The vault holds a valid record of `user_id` with refresh token `rt`.
+  void expect_stored(const std::string& user_id, const std::string& rt) {
+    auto record = stored_record();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->user_id, user_id);
+    EXPECT_EQ(record->refresh_token, rt);
+  }
+
   // Scripts the server's side of a sign-in: a ticket for any access token,
   // a client session for any ticket (user `user_id`, refresh token `rt`).
   void script_sign_in(const std::string& user_id, const std::string& rt) {

@@ -71,10 +71,7 @@ TEST_F(ShellStartUp, HandsTheSharedSessionToTheMainWindow) {
   EXPECT_EQ(first_page_query(),
             "ticket=" + ticket + "&next=%2Fapp%2Flerimont%3Fstandalone%3D1%26sv%3D1.0.0.8");
 
-  auto now_stored = stored_record();
-  ASSERT_TRUE(now_stored);
-  EXPECT_EQ(now_stored->user_id, record.user_id);
-  EXPECT_EQ(now_stored->refresh_token, rotated);
+  ASSERT_NO_FATAL_FAILURE(expect_stored(record.user_id, rotated));
   EXPECT_EQ(
       signin_lines(*shell),
       std::vector<std::string>{"[orvel-signin] start: shared session \u2192 ticket hand-off\n"});
