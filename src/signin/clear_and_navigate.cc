@@ -32,11 +32,12 @@ struct FollowUp {
     }
     Outcome result{};
     if (address) {
-      framework::App* app = framework::app_current();
-      framework::WebviewWindow* window =
-          app != nullptr ? framework::app_get_webview_window(*app, label) : nullptr;
-      result = window != nullptr ? framework::webview_navigate(*window, *address)
-                                 : std::unexpected(std::string("the window is gone"));
+      // On the main thread the lookup runs at once, and finds the window
+      // only if it is still open.
+      auto navigated = framework::with_webview_window(label, [this](framework::WebviewWindow& w) {
+        return framework::webview_navigate(w, *address);
+      });
+      result = navigated ? std::move(*navigated) : std::unexpected(std::move(navigated.error()));
     }
     {
       std::lock_guard lock(mutex);
