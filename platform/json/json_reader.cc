@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/utf8.h"
+
 namespace platform {
 namespace {
 
@@ -39,49 +41,6 @@ const char* skip_plain(const char* p, const char* end) {
   }
   while (p < end && is_plain(static_cast<unsigned char>(*p))) ++p;
   return p;
-}
-
-bool in(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
-
-// The end of the well-formed UTF-8 sequence at `p` (its first byte is not
-// ASCII), or nullptr: no overlong forms, no surrogates, nothing past
-// U+10FFFF.
-const char* utf8_sequence_end(const char* p, const char* end) {
-  const auto at = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p[i]); };
-  const std::ptrdiff_t left = end - p;
-  const unsigned char lead = at(0);
-  if (in(lead, 0xC2, 0xDF)) return left >= 2 && in(at(1), 0x80, 0xBF) ? p + 2 : nullptr;
-  if (in(lead, 0xE0, 0xEF)) {
-    if (left < 3) return nullptr;
-    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    return in(at(1), low, high) && in(at(2), 0x80, 0xBF) ? p + 3 : nullptr;
-  }
-  if (in(lead, 0xF0, 0xF4)) {
-    if (left < 4) return nullptr;
-    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    return in(at(1), low, high) && in(at(2), 0x80, 0xBF) && in(at(3), 0x80, 0xBF) ? p + 4 : nullptr;
-  }
-  return nullptr;
-}
-
-void append_utf8(std::string& out, uint32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -208,8 +167,10 @@ class Reader {
         continue;
       }
       if (c < 0x80) return false;  // a control character
-      p_ = utf8_sequence_end(p_, end_);
-      if (p_ == nullptr) return false;
+      const std::optional<Utf8Char> character =
+          first_utf8_char(std::string_view(p_, static_cast<size_t>(end_ - p_)));
+      if (!character) return false;
+      p_ += character->length;
     }
   }
 
@@ -276,7 +237,7 @@ class Reader {
       if (!read_hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
       code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
     }
-    append_utf8(out, code_point);
+    append_utf8(out, static_cast<char32_t>(code_point));
     return true;
   }
 

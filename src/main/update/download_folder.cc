@@ -73,14 +73,6 @@ std::expected<void, std::string> DownloadAppender::close() {
   return {};
 }
 
-std::expected<void, std::string> append_to_download_file(const std::filesystem::path& file,
-                                                         std::string_view bytes) {
-  auto appender = DownloadAppender::open(file);
-  if (!appender) return std::unexpected(std::move(appender.error()));
-  if (auto written = appender->write(bytes); !written) return written;
-  return appender->close();
-}
-
 std::expected<std::filesystem::path, std::string> set_aside_for_check(
     const std::filesystem::path& file, const std::filesystem::path& folder) {
   std::string pattern = (folder / "install-XXXXXX").string();

@@ -26,10 +26,6 @@ inline constexpr std::string_view kDownloadFolderName = "orvel-update";
 [[nodiscard]] std::expected<void, std::string> create_empty_download_file(
     const std::filesystem::path& file);
 
-// Appends `bytes` to the existing `file`.
-[[nodiscard]] std::expected<void, std::string> append_to_download_file(
-    const std::filesystem::path& file, std::string_view bytes);
-
 // The existing `file`, open for appending piece by piece; closed when it
 // goes.
 class DownloadAppender {

@@ -15,17 +15,17 @@ void on_child_exit(GPid pid, gint /*status*/, gpointer /*data*/) { g_spawn_close
 }  // namespace
 
 platform::Command installer_command(const std::filesystem::path& path) {
-  const std::string lower = ascii_lower(path.filename().string());
+  const std::optional<InstallerKind> kind = installer_kind(path.filename().string());
   platform::Command command{.program = "xdg-open",
                             .args = {path.string()},
                             .stdin_mode = platform::Stdio::Inherit,
                             .stdout_mode = platform::Stdio::Null,
                             .stderr_mode = platform::Stdio::Null,
                             .only_standard_streams = true};
-  if (lower.ends_with(".exe") || lower.ends_with(".msi")) {
+  if (kind == InstallerKind::Windows) {
     command.program = "cmd";
     command.args = {"/C", "start", "", path.string(), "/S", "/UPDATE", "/R"};
-  } else if (lower.ends_with(".appimage")) {
+  } else if (kind == InstallerKind::AppImage) {
     command.program = path.string();
     command.args = {};
   }
@@ -33,7 +33,7 @@ platform::Command installer_command(const std::filesystem::path& path) {
 }
 
 mode_t installer_mode(const std::filesystem::path& path) {
-  return ascii_lower(path.filename().string()).ends_with(".appimage") ? 0500 : 0400;
+  return installer_kind(path.filename().string()) == InstallerKind::AppImage ? 0500 : 0400;
 }
 
 std::expected<void, std::string> launch_installer(const std::filesystem::path& path) {

@@ -1,7 +1,5 @@
 #include "src/main/update/installer_name.h"
 
-#include <algorithm>
-
 namespace shell {
 namespace {
 
@@ -10,14 +8,26 @@ bool is_kept(char c) {
          c == '.' || c == '_';
 }
 
-}  // namespace
-
 std::string ascii_lower(std::string_view name) {
   std::string lower(name);
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
   }
   return lower;
+}
+
+// The kind of each of installer_suffixes, in its order.
+constexpr std::array<InstallerKind, installer_suffixes.size()> kSuffixKinds = {
+    InstallerKind::Windows, InstallerKind::Windows, InstallerKind::AppImage, InstallerKind::Deb};
+
+}  // namespace
+
+std::optional<InstallerKind> installer_kind(std::string_view name) {
+  const std::string lower = ascii_lower(name);
+  for (size_t i = 0; i < installer_suffixes.size(); ++i) {
+    if (lower.ends_with(installer_suffixes[i])) return kSuffixKinds[i];
+  }
+  return std::nullopt;
 }
 
 std::expected<std::string, std::string> sanitize_installer_name(std::string_view filename) {
@@ -33,10 +43,7 @@ std::expected<std::string, std::string> sanitize_installer_name(std::string_view
   name = name.substr(first, name.find_last_not_of('.') - first + 1);
   if (name.size() > kMaxInstallerNameBytes) return std::unexpected("bad installer name");
 
-  const std::string lower = ascii_lower(name);
-  const bool known = std::ranges::any_of(
-      installer_suffixes, [&lower](std::string_view suffix) { return lower.ends_with(suffix); });
-  if (!known) return std::unexpected("unsupported installer kind");
+  if (!installer_kind(name)) return std::unexpected("unsupported installer kind");
   return name;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,11 @@ inline constexpr std::size_t kMaxInstallerNameBytes = 128;
 [[nodiscard]] std::expected<std::string, std::string> sanitize_installer_name(
     std::string_view filename);
 
-// The ASCII lower-case form of `name`.
-[[nodiscard]] std::string ascii_lower(std::string_view name);
+// What an installer is, by the ending of its name.
+enum class InstallerKind { Windows, AppImage, Deb };
+
+// The kind of the installer named `name` (ASCII case ignored), or nullopt
+// when it ends with none of installer_suffixes.
+[[nodiscard]] std::optional<InstallerKind> installer_kind(std::string_view name);
 
 }  // namespace shell

@@ -242,23 +242,15 @@ std::expected<void, std::string> import_publisher_key(gpgme_ctx_t ctx, const Pub
   return {};
 }
 
-enum class Kind { AppImage, Deb };
-
 }  // namespace
 
 std::expected<void, std::string> verify_installer(const std::filesystem::path& path,
                                                   const PublisherKey& publisher_key) {
   if (publisher_key.armored.empty()) return fail("no publisher key in this build");
-  const std::string lower = ascii_lower(path.filename().string());
-  Kind kind;
-  if (lower.ends_with(".appimage")) {
-    kind = Kind::AppImage;
-  } else if (lower.ends_with(".deb")) {
-    kind = Kind::Deb;
-  } else if (lower.ends_with(".exe") || lower.ends_with(".msi")) {
+  const std::optional<InstallerKind> kind = installer_kind(path.filename().string());
+  if (!kind) return fail("unknown installer kind");
+  if (*kind == InstallerKind::Windows) {
     return fail("no verifier for Windows installers on this system");
-  } else {
-    return fail("unknown installer kind");
   }
 
   const Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -271,7 +263,7 @@ std::expected<void, std::string> verify_installer(const std::filesystem::path& p
   std::string signature;
   std::string signed_text;  // AppImage: the digest text
   MemberStream members{.source = &source, .ranges = {}};
-  if (kind == Kind::AppImage) {
+  if (*kind == InstallerKind::AppImage) {
     auto layout = read_appimage_layout(source);
     if (!layout) return fail(layout.error());
     if (layout->signature_section.size > kMaxSignatureBytes) return fail("signature too large");
@@ -318,7 +310,7 @@ std::expected<void, std::string> verify_installer(const std::filesystem::path& p
     gpgme_data_cbs callbacks{
         .read = read_members, .write = nullptr, .seek = nullptr, .release = nullptr};
     const gpgme_error_t made =
-        kind == Kind::AppImage
+        *kind == InstallerKind::AppImage
             ? gpgme_data_new_from_mem(&raw_signed, signed_text.data(), signed_text.size(), 0)
             : gpgme_data_new_from_cbs(&raw_signed, &callbacks, &members);
     if (made != GPG_ERR_NO_ERROR) return fail("cannot read the installer");

@@ -94,9 +94,8 @@ TEST(UrlParse, PortsAndOrigins) {
       {"wss://a.example:443/s", std::nullopt, "wss://a.example/s", "wss://a.example"},
       {"https://panel.orvel.example:/", std::nullopt, "https://panel.orvel.example/",
        "https://panel.orvel.example"},
-      {"sc://h:443/", 443, "sc://h:443/", "null"},
-      {"https://[::1]:8443/x", 8443, "https://[::1]:8443/x",
-       "https://[::1]:8443"},  // no default port outside special schemes
+      {"sc://h:443/", 443, "sc://h:443/", "null"},  // no default port outside special schemes
+      {"https://[::1]:8443/x", 8443, "https://[::1]:8443/x", "https://[::1]:8443"},
       {"https://u:p@panel.orvel.example/x#y", std::nullopt, "https://u:p@panel.orvel.example/x#y",
        "https://panel.orvel.example"},  // user information is not part of the origin
       {"blob:https://panel.orvel.example/0f2c", std::nullopt,

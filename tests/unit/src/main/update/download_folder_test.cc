@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <string_view>
 
 #include "tests/unit/src/main/temp_dir.h"
 
@@ -58,8 +59,12 @@ TEST(DownloadFile, BeginReplacesTheFileRatherThanTruncatingIt) {
   EXPECT_EQ(mode_of(file), 0600u);
   EXPECT_EQ(std::filesystem::file_size(tmp.path() / "started"), 13u);  // untouched
 
-  ASSERT_TRUE(append_to_download_file(file, "abc"));
-  ASSERT_TRUE(append_to_download_file(file, "de"));
+  for (std::string_view piece : {"abc", "de"}) {  // each chunk opens the file anew
+    auto appender = DownloadAppender::open(file);
+    ASSERT_TRUE(appender) << appender.error();
+    ASSERT_TRUE(appender->write(piece));
+    ASSERT_TRUE(appender->close());
+  }
   EXPECT_EQ(std::filesystem::file_size(file), 5u);
 }
 
@@ -69,13 +74,12 @@ TEST(DownloadFile, NeverWritesThroughALink) {
   std::ofstream(victim) << "keep";
   const auto file = tmp.path() / "app.deb";
   std::filesystem::create_symlink(victim, file);
-  auto appended = append_to_download_file(file, "x");
-  EXPECT_FALSE(appended);
+  EXPECT_FALSE(DownloadAppender::open(file));
   ASSERT_TRUE(create_empty_download_file(file));  // the link goes, not its target
   EXPECT_FALSE(std::filesystem::is_symlink(file));
   EXPECT_EQ(std::filesystem::file_size(victim), 4u);
   std::filesystem::remove(tmp.path() / "missing");
-  EXPECT_FALSE(append_to_download_file(tmp.path() / "missing", "x"));  // never created
+  EXPECT_FALSE(DownloadAppender::open(tmp.path() / "missing"));  // never created
   EXPECT_FALSE(std::filesystem::exists(tmp.path() / "missing"));
 }
 

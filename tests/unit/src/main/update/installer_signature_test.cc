@@ -60,7 +60,7 @@ class InstallerSignature : public ::testing::Test {
     return left;
   }
 
-  // A copy of a built installer, with `bytes` changed at `offset`.
+  // A copy of a built installer, with the byte at `flip` changed.
   std::filesystem::path copy(const std::string& name, std::optional<uint64_t> flip = {}) {
     const auto to = tmp_.path() / name;
     std::filesystem::copy_file(kDir / name, to, std::filesystem::copy_options::overwrite_existing);
