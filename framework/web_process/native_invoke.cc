@@ -97,11 +97,8 @@ JSCValue* on_invoke(GPtrArray* args, gpointer user_data) noexcept {
   auto frame = current_frame(binding);
   // A function the page kept from a document its frame no longer shows
   // speaks for no one.
-  if (!frame) {
-    reject_with(*pending, "command channel: the page that made this call is gone");
-    return promise;
-  }
-  WebKitWebPage* page = webkit_web_extension_get_page(settings().extension, binding.page_id);
+  WebKitWebPage* page =
+      frame ? webkit_web_extension_get_page(settings().extension, binding.page_id) : nullptr;
   if (page == nullptr) {
     reject_with(*pending, "command channel: the page that made this call is gone");
     return promise;

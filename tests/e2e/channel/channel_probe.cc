@@ -1,5 +1,5 @@
 // The shell's channel options around one window "main" on the address given
-// as the only argument, with two instruments that the real shell lacks, for
+// as the only argument, with instruments that the real shell lacks, for
 // what a page cannot see by itself:
 // - the main frame's page can tell this run's invoke key with
 //   window.__e2e_is_key(text), which holds the key in a closure only;

@@ -47,6 +47,34 @@ TEST(DecideInvokeMessage, WithoutAKeyOfItsOwnTheChannelAdmitsNothing) {
   EXPECT_TRUE(std::holds_alternative<InvokeDrop>(decide_invoke_message(message("", kOrigin), "")));
 }
 
+TEST(DecideInvokeMessage, RefusesArgumentsThatAreNoJSONObject) {
+  struct Case {
+    std::string_view what;
+    std::string_view args;
+  };
+  const Case kCases[] = {
+      {"array", "[]"},
+      {"string", "\"a\""},
+      {"null", "null"},
+      {"empty", ""},
+      {"broken", "{"},
+      {"trailing", "{} x"},
+      // The window side takes the arguments' bytes unchecked: these are
+      // what GLib's own check would have caught.
+      {"invalid UTF-8", "{\"a\":\"\xff\"}"},
+      {"a surrogate in UTF-8", "{\"a\":\"\xed\xa0\x80\"}"},
+      {"a NUL inside", std::string_view("{\"a\":\"\0\"}", 9)},
+      {"a NUL after", std::string_view("{}\0", 3)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    auto decision = decide_invoke_message(message(kKey, kOrigin, c.args), kKey);
+    auto* refusal = std::get_if<InvokeRefusal>(&decision);
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->text, "command channel: the arguments are not a JSON object");
+  }
+}
+
 TEST(DecideInvokeMessage, RefusesMalformedCallsWithAText) {
   const std::string too_large = "{\"a\":\"" + std::string(wire::kMaxArgsBytes, 'x') + "\"}";
   InvokeMessage wrong_name = message(kKey, kOrigin);
@@ -58,27 +86,6 @@ TEST(DecideInvokeMessage, RefusesMalformedCallsWithAText) {
     std::string_view text;
   };
   const Case kCases[] = {
-      {"array", message(kKey, kOrigin, "[]"),
-       "command channel: the arguments are not a JSON object"},
-      {"string", message(kKey, kOrigin, "\"a\""),
-       "command channel: the arguments are not a JSON object"},
-      {"null", message(kKey, kOrigin, "null"),
-       "command channel: the arguments are not a JSON object"},
-      {"empty", message(kKey, kOrigin, ""), "command channel: the arguments are not a JSON object"},
-      {"broken", message(kKey, kOrigin, "{"),
-       "command channel: the arguments are not a JSON object"},
-      {"trailing", message(kKey, kOrigin, "{} x"),
-       "command channel: the arguments are not a JSON object"},
-      // The window side takes the arguments' bytes unchecked: these are
-      // what GLib's own check would have caught.
-      {"invalid UTF-8", message(kKey, kOrigin, "{\"a\":\"\xff\"}"),
-       "command channel: the arguments are not a JSON object"},
-      {"a surrogate in UTF-8", message(kKey, kOrigin, "{\"a\":\"\xed\xa0\x80\"}"),
-       "command channel: the arguments are not a JSON object"},
-      {"a NUL inside", message(kKey, kOrigin, std::string_view("{\"a\":\"\0\"}", 9)),
-       "command channel: the arguments are not a JSON object"},
-      {"a NUL after", message(kKey, kOrigin, std::string_view("{}\0", 3)),
-       "command channel: the arguments are not a JSON object"},
       {"too large", message(kKey, kOrigin, too_large),
        "command channel: the arguments are too large"},
       {"wrong message name", wrong_name, "command channel: malformed call"},
