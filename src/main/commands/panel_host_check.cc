@@ -17,4 +17,16 @@ std::expected<platform::Url, PanelHostError> parse_panel_host_address(
   return std::move(*url);
 }
 
+std::string panel_host_error_text(PanelHostError error) {
+  switch (error) {
+    case PanelHostError::NoPanelAddress:
+      return "no panel address";
+    case PanelHostError::BadAddress:
+      return "bad address";
+    case PanelHostError::ForeignHost:
+      break;
+  }
+  return "foreign host refused";
+}
+
 }  // namespace shell

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <string>
 #include <string_view>
 
 #include "platform/url/url.h"
@@ -20,5 +21,8 @@ enum class PanelHostError : uint8_t {
 // path, query and fragment do not count.
 [[nodiscard]] std::expected<platform::Url, PanelHostError> parse_panel_host_address(
     std::string_view panel_address, std::string_view address);
+
+// "no panel address", "bad address" or "foreign host refused".
+[[nodiscard]] std::string panel_host_error_text(PanelHostError error);
 
 }  // namespace shell

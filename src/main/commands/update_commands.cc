@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -58,11 +59,13 @@ const PublisherKey& publisher_key_of(const CommandCall& call) {
   return key != nullptr ? *key : kNone;
 }
 
-}  // namespace
-
+// The text the page receives for a path: UTF-8, any byte that is not
+// replaced by U+FFFD.
 std::string path_reply_text(const std::filesystem::path& path) {
   return platform::utf8_replace_invalid(path.native());
 }
+
+}  // namespace
 
 CommandResult orvel_update_begin(CommandCall& call) {
   auto slot = slot_of(call);

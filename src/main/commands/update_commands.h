@@ -3,8 +3,6 @@
 // run on the main thread; any page the grants admit may use them.
 #pragma once
 
-#include <filesystem>
-
 #include "src/main/commands/command_call.h"
 
 namespace shell {
@@ -18,9 +16,5 @@ namespace shell {
 // Checks and starts the installer; the answer is the path started, and the
 // shell ends 0.9 s later.
 [[nodiscard]] CommandResult orvel_update_install(CommandCall& call);
-
-// The text the page receives for a path: UTF-8, any byte that is not
-// replaced by U+FFFD.
-[[nodiscard]] std::string path_reply_text(const std::filesystem::path& path);
 
 }  // namespace shell

@@ -82,15 +82,7 @@ CommandResult orvel_open_window(CommandCall& call) {
 
   auto address = parse_panel_host_address(panel_address(), *url);
   if (!address) {
-    switch (address.error()) {
-      case PanelHostError::NoPanelAddress:
-        return std::unexpected("orvel_open_window: no panel address");
-      case PanelHostError::BadAddress:
-        return std::unexpected("orvel_open_window: bad address");
-      case PanelHostError::ForeignHost:
-        break;
-    }
-    return std::unexpected("orvel_open_window: foreign host refused");
+    return std::unexpected("orvel_open_window: " + panel_host_error_text(address.error()));
   }
 
   std::string label = further_window_label(*asked_label);
@@ -122,15 +114,11 @@ CommandResult orvel_open_app_window(CommandCall& call) {
 
   auto address = parse_panel_host_address(panel_address(), *url);
   if (!address) {
-    switch (address.error()) {
-      case PanelHostError::NoPanelAddress:
-        return std::unexpected("orvel_open_app_window: no panel address");
-      case PanelHostError::BadAddress:
-        return std::unexpected("bad address");
-      case PanelHostError::ForeignHost:
-        break;
-    }
-    return std::unexpected("foreign host refused");
+    std::string text = panel_host_error_text(address.error());
+    // The page's own mistakes are answered bare; only the shell's missing panel
+    // address names the command.
+    if (address.error() == PanelHostError::NoPanelAddress) text = "orvel_open_app_window: " + text;
+    return std::unexpected(std::move(text));
   }
 
   auto program = platform::current_exe_path();

@@ -66,9 +66,9 @@ TEST(IsOwnPanelPage, AnUnparsablePanelAddressAdmitsNoOne) {
   EXPECT_TRUE(is_own_panel_page_of("https://" + kPanel + "/x", window, kPanelOrigin));
 }
 
-// Most calls are decided by comparing text with "https://" and the panel
-// host; that must never admit what parsing would refuse.
-TEST(IsOwnPanelPage, TheTextShortcutDecidesAsParsingDoes) {
+// The panel host and the page's address compare in the URL parser's
+// normalised form, not as they are written.
+TEST(IsOwnPanelPage, HostsCompareAsTheParserWritesThem) {
   struct Case {
     std::string panel_address;
     std::string url;
